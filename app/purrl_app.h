@@ -1,0 +1,85 @@
+// The one application object: every application-wide setting, the colour map,
+// the platform code, the sound-available flag and the one cat. Start-up and
+// shutdown, the commands and the windows build on it; the cat reads it through
+// CCatHost.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/cat.h"
+#include "engine/cat_host.h"
+#include "platform/base/wintypes.h"
+#include "platform/gdi/gdi.h"
+#include "platform/sound/sound.h"
+#include "platform/window/window.h"
+
+struct WINDOWPLACEMENT {
+    UINT length = 44;
+    UINT flags = 0;
+    UINT showCmd = 0;
+    POINT ptMinPosition{};
+    POINT ptMaxPosition{};
+    RECT rcNormalPosition{};
+};
+
+inline constexpr UINT kPlacementUnknown = 9999;  // flags of a placement never stored
+
+class CPurrlApp : public CCatHost {
+public:
+    CPurrlApp();
+    ~CPurrlApp() override;
+
+    // Platform code from the version query (95, 1, 32, or 0 on failure).
+    void DeterminePlatform();
+
+    // Settings store: read once at start, written once at exit.
+    void LoadSettings();
+    void SaveSettings();
+
+    // Plays the sound choice through both gates.
+    void PlayEventSound(int choice) override;
+
+    // CCatHost
+    int GetPlatform() const override { return m_nPlatform; }
+    const gdi::COLORMAP* GetColorMap() const override { return m_colorMap.data(); }
+    int GetColorMapCount() const override { return m_nColorMapCount; }
+    BOOL GetOutlineCat() const override { return m_bOutlineCat; }
+    int GetSoundChoice(CatEvent event) const override;
+    const platform::module::Module* GetModule() const override;
+    platform::window::Desktop& GetDesktop() override { return m_desktop; }
+
+    // Members in the system's order, with their start values.
+    UINT m_nDesktopTimer = 0;
+    std::string m_strSoundUser;
+    BOOL m_bSoundAvailable = FALSE;
+    BOOL m_bTestSound = TRUE;
+    BOOL m_bChangeBackground = FALSE;
+    CCat* m_pCat = nullptr;
+    int m_nPlatform = 0;
+    int m_nSoundClean = 0;
+    int m_nSoundShit = 0;
+    int m_nSoundSleepLong = 0;
+    int m_nSoundWakeup = 1;
+    int m_nSoundYawn = 2;
+    BOOL m_bEnableSound = TRUE;
+    BOOL m_bBackgroundImage = TRUE;
+    BOOL m_bOutlineCat = FALSE;
+    BOOL m_bKeepOnTop = FALSE;
+    std::string m_strBackgroundPicturePath = "./backgr.pur";
+    WINDOWPLACEMENT m_wpWindow{44, kPlacementUnknown};
+    std::array<gdi::COLORMAP, 5> m_colorMap{{{0x00C0C0C0, 0x00FFFFFF},
+                                             {0x00808080, 0x00808080},
+                                             {0x00FFFF00, 0x00FFFF00},
+                                             {0x00008080, 0x00008080},
+                                             {0x00000080, 0x00000080}}};
+    int m_nColorMapCount = 5;
+
+    // Platform services the application uses (set by start-up or by tests).
+    platform::sound::SoundOutput* m_pSound = nullptr;
+    const platform::module::Module* m_pModule = nullptr;
+
+private:
+    platform::window::Desktop m_desktop;
+};

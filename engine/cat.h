@@ -1,0 +1,70 @@
+// The one cat of the system: its parameters, position, numbered behaviour
+// state and thirty sprites. Step runs one tick: it reads the pointer, chases
+// it or goes on with the idle behaviour, erases the last image and draws the
+// next one, and asks the application for at most one event sound. The tick
+// drivers (timers), the windows it runs in and the sounds themselves are the
+// application's.
+#pragma once
+
+#include <array>
+
+#include "engine/cat_host.h"
+#include "platform/base/wintypes.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
+
+class CCat {
+public:
+    // Loads the sprites, sets the start values and reads the stored
+    // parameters; the host must already hold its colour map and platform code.
+    explicit CCat(CCatHost& app);
+    // Frees the sprites, then stores the parameters.
+    ~CCat();
+    CCat(const CCat&) = delete;
+    CCat& operator=(const CCat&) = delete;
+
+    // One tick on the cat window (bInWindow TRUE) or on the desktop (surface
+    // null, bInWindow FALSE).
+    void Step(platform::window::Window* pSurface, BOOL bInWindow);
+    // A left click in the cat window: droppings next tick, or a startle.
+    void StartDroppings();
+
+    // Sprite set (colour images, masks, outlines).
+    void LoadSprites();
+    void FreeSprites();
+    // Kind 0 colour image, 1 mask, 2 outline (any other kind: colour image).
+    // Null for an id that is not one of the thirty sprites.
+    gdi::Bitmap* GetSprite(int id, int kind);
+
+    // Drawing: a null context means the desktop window's own.
+    void DrawSprite(gdi::DC* pDC, POINT position, int id);
+    void Erase(platform::window::Window* pSurface);
+
+    // Stored parameters.
+    void LoadSettings();
+    void SaveSettings();
+
+    static constexpr int kSpriteCount = 30;
+    // The sprite ids in the order of the three blocks of m_bitmaps.
+    static constexpr std::array<int, kSpriteCount> kSpriteOrder = {
+        131, 132, 133, 136, 157, 158, 141, 144, 142, 143, 137, 138, 145, 146, 134,
+        135, 147, 148, 149, 150, 151, 152, 154, 155, 153, 130, 162, 139, 140, 156};
+
+    CCatHost& m_app;
+
+    // Members in the system's order.
+    std::array<gdi::Bitmap, 3 * kSpriteCount> m_bitmaps;
+    POINT m_ptPos{};
+    RECT m_rectDrawn{};
+    int m_nPlatform = 0;
+    int m_nExtraThreshold = 0;
+    int m_nBreathsSinceExtra = 0;
+    int m_nBreaths = 0;
+    UINT m_nTravelDistance = 12;
+    UINT m_nUpdateFrequency = 120;
+    UINT m_nExtraDelay = 10;
+    BOOL m_bTracking = FALSE;
+    COLORREF m_crColor = 0x00800000;
+    int m_nState = 0;
+    float m_fFactor = 1.0f;
+};

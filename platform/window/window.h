@@ -1,0 +1,118 @@
+// Windows as the cat and its owners see them, without any toolkit: screen
+// geometry, a backing store of gdi pixels, invalidation with erasing and a
+// synchronous repaint that runs the window's erase handler before returning.
+// The toolkit layer (qt_*.cpp in this folder) puts these windows on screen:
+// it listens for presented rectangles and feeds geometry and input back.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/wintypes.h"
+#include "platform/gdi/gdi.h"
+
+namespace platform::window {
+
+inline constexpr UINT GW_CHILD = 5;
+
+class Window {
+public:
+    // `className` serves FindWindow; `overlay` gives the backing store the
+    // transparent overlay kind (the desktop surface).
+    explicit Window(std::string className = {}, bool overlay = false);
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const std::string& ClassName() const { return m_className; }
+
+    // Geometry, in screen coordinates. The client area lies inside the window
+    // rectangle; a window without a frame has both equal. Resizing the client
+    // area resizes the backing store and invalidates it with erasing.
+    void SetGeometry(const RECT& windowRect, const RECT& clientRectOnScreen);
+    RECT GetWindowRect() const { return m_windowRect; }
+    RECT GetClientRect() const;  // (0, 0, width, height)
+    void ScreenToClient(POINT* pt) const;
+    void ClientToScreen(POINT* pt) const;
+
+    // Child windows, in order; GetWindow(GW_CHILD) gives the first.
+    void AddChild(Window* child);
+    Window* GetWindow(UINT cmd) const;
+
+    // The update region: InvalidateRect with a null rectangle means the whole
+    // client area; erase asks for the erase handler at the next repaint.
+    void InvalidateRect(const RECT* rect, BOOL erase);
+    // Repaints the update region now, if there is one: erase handler (when
+    // asked for), then paint handler, then the changed pixels are presented.
+    void UpdateWindow();
+    const gdi::Region& UpdateRegion() const { return m_update; }
+
+    // Device contexts over the backing store, made for one use: the client
+    // area (CClientDC) or the whole window (CWindowDC; outside the client area
+    // nothing is drawn). Damage they cause is presented when they go.
+    std::unique_ptr<gdi::DC> GetClientDC();
+    std::unique_ptr<gdi::DC> GetWindowDC();
+
+    gdi::Bitmap& BackingStore() { return m_backing; }
+
+    // Hears every rectangle of the backing store that changed (client
+    // coordinates), so that the toolkit shows only damaged parts.
+    void SetPresenter(std::function<void(const RECT&)> presenter);
+
+protected:
+    // WM_ERASEBKGND: returns non-zero when the background was erased. The
+    // default fills with the window's background colour, or clears an overlay.
+    virtual BOOL OnEraseBkgnd(gdi::DC* pDC);
+    // WM_PAINT: the default draws nothing.
+    virtual void OnPaint(gdi::DC* pDC);
+
+    COLORREF m_crBackground = RGB(255, 255, 255);
+
+private:
+    std::unique_ptr<gdi::DC> MakeDC(POINT origin, const gdi::Region& clip);
+    void Damage(const RECT& r);
+
+    std::string m_className;
+    bool m_overlay;
+    RECT m_windowRect{};
+    RECT m_clientOnScreen{};
+    gdi::Bitmap m_backing;
+    gdi::Region m_update;
+    bool m_eraseRequested = false;
+    std::vector<Window*> m_children;
+    std::function<void(const RECT&)> m_presenter;
+};
+
+// The pointer's screen position; the toolkit or a test supplies it.
+class PointerSource {
+public:
+    virtual ~PointerSource() = default;
+    virtual POINT GetCursorPos() const = 0;
+};
+
+// The user's desktop as the cat finds it: the pointer, the top-level windows
+// by class name, and the desktop window. One per session of the program;
+// tests make their own.
+class Desktop {
+public:
+    void SetPointer(const PointerSource* pointer) { m_pointer = pointer; }
+    // False (and (0, 0)) without a pointer source.
+    BOOL GetCursorPos(POINT* pt) const;
+
+    void AddTopLevel(Window* w);
+    void RemoveTopLevel(Window* w);
+    // The first top-level window of that class (the title is not kept).
+    Window* FindWindow(const char* className, const char* windowName) const;
+
+    void SetDesktopWindow(Window* w) { m_desktopWindow = w; }
+    Window* GetDesktopWindow() const { return m_desktopWindow; }
+
+private:
+    const PointerSource* m_pointer = nullptr;
+    std::vector<Window*> m_topLevel;
+    Window* m_desktopWindow = nullptr;
+};
+
+}  // namespace platform::window
