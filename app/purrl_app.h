@@ -5,24 +5,18 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/cat.h"
 #include "engine/cat_host.h"
+#include "platform/base/version.h"
 #include "platform/base/wintypes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sound/sound.h"
+#include "platform/window/placement.h"  // WINDOWPLACEMENT
 #include "platform/window/window.h"
-
-struct WINDOWPLACEMENT {
-    UINT length = 44;
-    UINT flags = 0;
-    UINT showCmd = 0;
-    POINT ptMinPosition{};
-    POINT ptMaxPosition{};
-    RECT rcNormalPosition{};
-};
 
 inline constexpr UINT kPlacementUnknown = 9999;  // flags of a placement never stored
 
@@ -37,6 +31,10 @@ public:
     // Settings store: read once at start, written once at exit.
     void LoadSettings();
     void SaveSettings();
+
+    // Start-up rotation: the picture path becomes the picture file that
+    // follows it in its directory (the first after the last).
+    void AdvanceBackground();
 
     // Plays the sound choice through both gates.
     void PlayEventSound(int choice) override;
@@ -79,6 +77,15 @@ public:
     // Platform services the application uses (set by start-up or by tests).
     platform::sound::SoundOutput* m_pSound = nullptr;
     const platform::module::Module* m_pModule = nullptr;
+
+    // The version query and the message box DeterminePlatform uses. The
+    // desktop program puts its real message box here; until then (and
+    // without a display) the message goes to the log. Tests fake both.
+    static constexpr UINT MB_OK = 0x00000000;
+    using VersionQuery = std::function<BOOL(platform::version::OSVERSIONINFOA*)>;
+    using MessageBoxFn = std::function<int(const char* text, UINT type)>;
+    VersionQuery m_pfnGetVersionEx = platform::version::GetVersionExA;
+    MessageBoxFn m_pfnMessageBox;
 
 private:
     platform::window::Desktop m_desktop;

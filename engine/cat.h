@@ -7,8 +7,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 
 #include "engine/cat_host.h"
+#include "engine/cat_random.h"
 #include "platform/base/wintypes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
@@ -17,7 +20,9 @@ class CCat {
 public:
     // Loads the sprites, sets the start values and reads the stored
     // parameters; the host must already hold its colour map and platform code.
-    explicit CCat(CCatHost& app);
+    // Tests may hand in the draws of the random generator (0 to 32767); the
+    // first threshold is drawn from them during construction.
+    explicit CCat(CCatHost& app, std::function<int()> randomDrawsForTesting = {});
     // Frees the sprites, then stores the parameters.
     ~CCat();
     CCat(const CCat&) = delete;
@@ -67,4 +72,23 @@ public:
     COLORREF m_crColor = 0x00800000;
     int m_nState = 0;
     float m_fFactor = 1.0f;
+
+    // The generator behind the yawn thresholds, seeded at construction.
+    CCatRandom m_random;
+
+private:
+    // The surface of one tick, its context and its bounds.
+    struct Surface {
+        platform::window::Window* pWindow = nullptr;
+        std::unique_ptr<gdi::DC> pDC;  // null on the desktop window: DrawSprite takes its own
+        RECT bounds{};
+    };
+    bool FindSurface(platform::window::Window* pSurface, BOOL bInWindow, POINT* target,
+                     Surface* out);
+    void ChaseStep(const POINT& target, Surface& surface);
+    void BehaviourStep(Surface& surface);
+    void Startle(Surface& surface);
+    void RaiseEvent(CatEvent event);
+    // ExtraDelay plus a random 0 to 20 breaths.
+    int DrawExtraThreshold();
 };

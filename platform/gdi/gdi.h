@@ -36,6 +36,9 @@
 
 namespace gdi {
 
+class DC;
+struct DcAccess;
+
 // Raster operations (ternary codes).
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
 inline constexpr DWORD SRCPAINT = 0x00EE0086;  // dest = dest OR source
@@ -88,7 +91,7 @@ class Bitmap {
 public:
     enum class Kind : std::uint8_t { Monochrome, Color, Overlay };
 
-    Bitmap() = default;
+    Bitmap() noexcept;
     Bitmap(Bitmap&&) noexcept;
     Bitmap& operator=(Bitmap&&) noexcept;
     Bitmap(const Bitmap&) = delete;
@@ -130,14 +133,24 @@ public:
     const std::uint8_t* MonoRow(LONG y) const;
 
 private:
+    friend class DC;
     struct Pixels;
     Kind m_kind = Kind::Color;
     LONG m_width = 0;
     LONG m_height = 0;
     std::unique_ptr<Pixels> m_pixels;
+    // The memory context this object is selected into, so that a context
+    // never outlives the bitmap it draws with.
+    DC* m_selectedInto = nullptr;
 };
 
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// Kinds of region, as SelectClipRgn and CombineRgn report them.
+inline constexpr int RGN_ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
 
 // CreateBitmap: planes and bits per pixel 1 give a monochrome bitmap, 24 or 32
 // a colour one; bits, when not null, are rows of WORD-aligned bits (1 bpp).
@@ -153,7 +166,8 @@ Bitmap LoadBitmap(const platform::module::Module* module, UINT id);
 // a map's "from" colour shows its "to" colour (exact match, first map wins).
 Bitmap CreateMappedBitmap(const platform::module::Module* module, UINT id, UINT flags,
                           const COLORMAP* colorMap, int mapCount);
-// Decoding a DIB from bytes, for tests and tools.
+// Decoding a DIB from bytes, for tests and tools: without a colour map as
+// LoadBitmap, with one as CreateMappedBitmap (always a colour bitmap).
 Bitmap BitmapFromDib(std::span<const std::uint8_t> dib, const COLORMAP* colorMap = nullptr,
                      int mapCount = 0);
 
@@ -173,6 +187,9 @@ public:
                                           std::function<void(const RECT&)> onDamage = {});
     ~DC();
 
+    // The context's state, known only inside the drawing layer.
+    struct Impl;
+
     // Selects a bitmap into a memory context; returns the one it replaces
     // (null for none). A bitmap may be selected into one context at a time.
     Bitmap* SelectObject(Bitmap* bitmap);
@@ -189,17 +206,26 @@ public:
     BOOL StretchBlt(LONG x, LONG y, LONG w, LONG h, const DC* src, LONG xSrc, LONG ySrc, LONG wSrc,
                     LONG hSrc, DWORD rop);
 
-    // Clipping: a null region removes the clip (the whole surface).
+    // Clipping: a null region removes the clip (the whole surface). On a
+    // surface context the region is intersected with the surface's own clip.
+    // Returns the kind of the resulting clip (NULLREGION, SIMPLEREGION,
+    // COMPLEXREGION).
     int SelectClipRgn(const Region* rgn);
+    // The clip in logical coordinates: always set on a surface context; null
+    // on a memory context without a selected region (the whole bitmap).
     const Region* GetClipRegion() const;
+    // The smallest rectangle around the drawable area, in logical
+    // coordinates; returns the kind of the clip as SelectClipRgn does.
+    int GetClipBox(RECT* out) const;
     // Solid fill, clipped; on an overlay a fill makes the pixels opaque.
     void FillSolidRect(const RECT& r, COLORREF c);
     // Clears an overlay surface back to transparent (no effect on others).
     void ClearToTransparent(const RECT& r);
 
 private:
-    DC() = default;
-    struct Impl;
+    friend class Bitmap;
+    friend struct DcAccess;
+    DC();
     std::unique_ptr<Impl> m_impl;
     COLORREF m_textColor = RGB(0, 0, 0);
     COLORREF m_bkColor = RGB(255, 255, 255);

@@ -29,11 +29,16 @@ inline constexpr LONG ERROR_MORE_DATA = 234;
 // Value types.
 inline constexpr DWORD REG_NONE = 0;
 inline constexpr DWORD REG_SZ = 1;
+inline constexpr DWORD REG_EXPAND_SZ = 2;
 inline constexpr DWORD REG_BINARY = 3;
 inline constexpr DWORD REG_DWORD = 4;
 
 inline constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+
+// Dispositions reported by RegCreateKeyExA.
+inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
+inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 // The predefined root.
 extern const HKEY HKEY_CURRENT_USER;
@@ -42,12 +47,24 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM sam, HKEY
 LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, const char* className,
                      DWORD options, REGSAM sam, const void* securityAttributes, HKEY* result,
                      DWORD* disposition);
+// Opening a key that does not exist gives ERROR_FILE_NOT_FOUND; creating it
+// writes it to the file at once. Key and value names compare without regard
+// to case and keep the spelling they were created with; names holding control
+// characters are refused (ERROR_INVALID_PARAMETER), as the text form has no
+// way to write them.
+//
 // Query: with data null, reports type and length only. A buffer too small
 // gives ERROR_MORE_DATA and the needed length, data untouched.
 LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
                       DWORD* dataLength);
-LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type,
-                    const BYTE* data, DWORD dataLength);
+// Writes through to the file (a value already stored exactly so is not
+// rewritten, unless the file needs repairing). A failed write reports
+// ERROR_ACCESS_DENIED and leaves the file as it was. A value the text form
+// cannot write as a plain string or dword (a string without its terminating
+// zero, a dword of another length than 4) is written as typed hex bytes and
+// reads back exactly.
+LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
+                    DWORD dataLength);
 LONG RegCloseKey(HKEY key);
 
 // Where the store lives now (follows XDG_CONFIG_HOME and HOME at each call).

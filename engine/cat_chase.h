@@ -1,0 +1,42 @@
+// The geometry of one chase step: which way the cat runs, how far it moves
+// and how it is kept on the surface. Pure arithmetic on stored (outside)
+// values, so every conversion saturates instead of overflowing.
+#pragma once
+
+#include "platform/base/wintypes.h"
+
+namespace purrl::engine {
+
+// The two running sprites of a direction.
+struct RunSprites {
+    int first;   // drawn in state 1
+    int second;  // drawn in state 2
+    friend bool operator==(const RunSprites&, const RunSprites&) = default;
+};
+
+// The direction of the vector (dx, dy) from its sine t = dy / d (screen y
+// grows downward, so +1 is straight down).
+RunSprites RunSpritesFor(double t, double dx);
+
+// The chase vector from the cat to the target, in double precision.
+struct ChaseVector {
+    double dx;
+    double dy;
+    double d;
+    double t;  // dy / d; 0 when the cat is already on the target
+};
+ChaseVector ChaseVectorTo(POINT from, POINT target);
+
+// One stride of `travelDistance` pixels along the vector, each component cut
+// toward zero. A stride of 0 leaves the cat where it is.
+POINT MoveAlong(POINT pos, const ChaseVector& v, UINT travelDistance);
+
+// Keeps the cat at least at 1 on the left and top and trunc(factor * 32)
+// inside the right and bottom edges; the right and bottom limits come last
+// and win on a surface too small for both.
+POINT ClampToSurface(POINT pos, const RECT& bounds, float factor);
+
+// a - b without overflow.
+LONG SaturatingSub(LONG a, LONG b);
+
+}  // namespace purrl::engine

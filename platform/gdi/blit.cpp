@@ -1,0 +1,256 @@
+// Block transfers: clipping first, then one tight loop per visible rectangle,
+// specialised at compile time for the source and destination pixel kinds and
+// the raster operation, so that no call or branch is made per pixel.
+#include <cstdint>
+
+#include "platform/gdi/dc_impl.h"
+#include "platform/gdi/pixels.h"
+
+namespace gdi {
+namespace detail {
+namespace {
+
+using i64 = std::int64_t;
+using u32 = std::uint32_t;
+using u8 = std::uint8_t;
+
+enum class Rop { Copy, And, Paint, NotCopy };
+enum class Dst { Mono, Color, Overlay };
+enum class Src { Mono, Color };
+
+// Colours in stored form: the destination's text and background colours for
+// monochrome sources, the source's background colour for monochrome
+// destinations.
+struct Colors {
+    u32 text = 0;
+    u32 bk = 0;
+    u32 srcBk = 0;
+};
+
+template <Src S>
+using SrcEl = std::conditional_t<S == Src::Mono, u8, u32>;
+
+template <Src S, Dst D>
+inline auto Convert(SrcEl<S> s, const Colors& c) {
+    if constexpr (S == Src::Mono && D != Dst::Mono) {
+        // 0 -> text colour, 1 -> background colour, without a branch.
+        return static_cast<u32>(c.text ^ ((c.text ^ c.bk) & (0u - static_cast<u32>(s))));
+    } else if constexpr (S == Src::Color && D == Dst::Mono) {
+        return static_cast<u8>(s == c.srcBk ? 1 : 0);
+    } else {
+        return s;
+    }
+}
+
+template <Rop R>
+inline u32 ApplyColor(u32 d, u32 v) {
+    if constexpr (R == Rop::Copy) return v;
+    if constexpr (R == Rop::And) return d & v;
+    if constexpr (R == Rop::Paint) return d | v;
+    if constexpr (R == Rop::NotCopy) return ~v & kRgbMask;
+}
+
+template <Rop R>
+inline u8 ApplyMono(u8 d, u8 v) {
+    if constexpr (R == Rop::Copy) return v;
+    if constexpr (R == Rop::And) return d & v;
+    if constexpr (R == Rop::Paint) return d | v;
+    if constexpr (R == Rop::NotCopy) return v ^ 1;
+}
+
+// An overlay pixel is the function bg -> (bg AND keep) XOR set; each raster
+// operation composes with it exactly.
+template <Rop R>
+inline void ApplyOverlay(u32& set, u32& keep, u32 v) {
+    if constexpr (R == Rop::Copy) {
+        keep = 0;
+        set = v;
+    } else if constexpr (R == Rop::And) {
+        keep &= v;
+        set &= v;
+    } else if constexpr (R == Rop::Paint) {
+        keep &= ~v;
+        set |= v;
+    } else {
+        keep = 0;
+        set = ~v & kRgbMask;
+    }
+}
+
+// Destination row pointers for one row.
+struct DstRow {
+    u32* color = nullptr;
+    u32* keep = nullptr;
+    u8* mono = nullptr;
+};
+
+// n pixels: d[k] op= convert(src[k]) where src[k] = s[tab[k]] (stretching) or
+// s[k] (one to one).
+template <Rop R, Dst D, Src S, bool kTable>
+void Row(const DstRow& d, const SrcEl<S>* s, const std::int32_t* tab, int n, const Colors& c) {
+    for (int k = 0; k < n; ++k) {
+        const SrcEl<S> sv = kTable ? s[tab[k]] : s[k];
+        const auto v = Convert<S, D>(sv, c);
+        if constexpr (D == Dst::Color) {
+            d.color[k] = ApplyColor<R>(d.color[k], v);
+        } else if constexpr (D == Dst::Mono) {
+            d.mono[k] = ApplyMono<R>(d.mono[k], v);
+        } else {
+            ApplyOverlay<R>(d.color[k], d.keep[k], v);
+        }
+    }
+}
+
+DstRow RowOf(Bitmap& b, i64 y, i64 x) {
+    DstRow r;
+    const LONG yy = static_cast<LONG>(y);
+    if (b.GetKind() == Bitmap::Kind::Monochrome) {
+        r.mono = b.MonoRow(yy) + x;
+    } else {
+        r.color = b.ColorRow(yy) + x;
+        if (b.GetKind() == Bitmap::Kind::Overlay)
+            r.keep = const_cast<u32*>(b.KeepRow(yy)) + x;
+    }
+    return r;
+}
+
+template <Src S>
+const SrcEl<S>* SrcRowOf(const Bitmap& b, i64 y) {
+    if constexpr (S == Src::Mono)
+        return b.MonoRow(static_cast<LONG>(y));
+    else
+        return b.ColorRow(static_cast<LONG>(y));
+}
+
+struct Geometry {
+    i64 dx, dy, w, h;    // destination origin and extent, destination bitmap coordinates
+    i64 sx, sy, ws, hs;  // source origin and extent, source bitmap coordinates
+};
+
+constexpr int kChunk = 512;
+
+// Draws the part `box` (destination bitmap coordinates, already clipped to
+// everything) of the transfer.
+template <Rop R, Dst D, Src S>
+void DrawBox(Bitmap& dst, const Bitmap& src, const Geometry& g, const Box& box, const Colors& c) {
+    const bool oneToOne = g.w == g.ws && g.h == g.hs;
+    const bool alias = &dst == &src;
+    // Overlapping copies within one bitmap read every source pixel before
+    // it is overwritten: rows and chunks run away from the source.
+    const bool upward = alias && g.dy > g.sy;
+    const bool leftward = alias && g.dx > g.sx;
+    SrcEl<S> buffer[kChunk];
+    std::int32_t tab[kChunk];
+    for (i64 n = 0; n < box.bottom - box.top; ++n) {
+        const i64 y = upward ? box.bottom - 1 - n : box.top + n;
+        const i64 j = y - g.dy;
+        const i64 srcY = g.sy + (oneToOne ? j : j * g.hs / g.h);
+        const SrcEl<S>* srow = SrcRowOf<S>(src, srcY);
+        const i64 width = box.right - box.left;
+        const i64 chunks = (width + kChunk - 1) / kChunk;
+        for (i64 m = 0; m < chunks; ++m) {
+            const i64 k = leftward ? chunks - 1 - m : m;
+            const i64 x0 = box.left + k * kChunk;
+            const int cnt = static_cast<int>(std::min<i64>(kChunk, box.right - x0));
+            const i64 i0 = x0 - g.dx;
+            const DstRow d = RowOf(dst, y, x0);
+            if (oneToOne) {
+                const SrcEl<S>* s = srow + (g.sx + i0);
+                if (alias) {
+                    for (int q = 0; q < cnt; ++q) buffer[q] = s[q];
+                    s = buffer;
+                }
+                Row<R, D, S, false>(d, s, nullptr, cnt, c);
+            } else {
+                // Source columns g.sx + floor(i * ws / w), stepped exactly.
+                const i64 start = i0 * g.ws;
+                i64 q = start / g.w;
+                i64 rem = start % g.w;
+                const i64 qStep = g.ws / g.w;
+                const i64 rStep = g.ws % g.w;
+                const i64 base = g.sx + q;
+                for (int t = 0; t < cnt; ++t) {
+                    tab[t] = static_cast<std::int32_t>(g.sx + q - base);
+                    q += qStep;
+                    rem += rStep;
+                    if (rem >= g.w) {
+                        rem -= g.w;
+                        ++q;
+                    }
+                }
+                Row<R, D, S, true>(d, srow + base, tab, cnt, c);
+            }
+        }
+    }
+}
+
+template <Rop R, Dst D, Src S>
+void DrawAll(DC::Impl& dst, const Bitmap& src, const Geometry& g, const Box& visible,
+             const Colors& c) {
+    ForEachVisible(dst, visible, [&](const Box& part) {
+        DrawBox<R, D, S>(*dst.bitmap, src, g, part, c);
+        Damage(dst, part);
+    });
+}
+
+template <Dst D, Src S>
+bool ByRop(DWORD rop, DC::Impl& dst, const Bitmap& src, const Geometry& g, const Box& v,
+           const Colors& c) {
+    switch (rop) {
+        case SRCCOPY: DrawAll<Rop::Copy, D, S>(dst, src, g, v, c); return true;
+        case SRCAND: DrawAll<Rop::And, D, S>(dst, src, g, v, c); return true;
+        case SRCPAINT: DrawAll<Rop::Paint, D, S>(dst, src, g, v, c); return true;
+        case NOTSRCCOPY: DrawAll<Rop::NotCopy, D, S>(dst, src, g, v, c); return true;
+        default: return false;
+    }
+}
+
+template <Src S>
+bool ByDst(DWORD rop, DC::Impl& dst, const Bitmap& src, const Geometry& g, const Box& v,
+           const Colors& c) {
+    switch (dst.bitmap->GetKind()) {
+        case Bitmap::Kind::Monochrome: return ByRop<Dst::Mono, S>(rop, dst, src, g, v, c);
+        case Bitmap::Kind::Color: return ByRop<Dst::Color, S>(rop, dst, src, g, v, c);
+        case Bitmap::Kind::Overlay: return ByRop<Dst::Overlay, S>(rop, dst, src, g, v, c);
+    }
+    return false;
+}
+
+bool KnownRop(DWORD rop) {
+    return rop == SRCCOPY || rop == SRCAND || rop == SRCPAINT || rop == NOTSRCCOPY;
+}
+
+}  // namespace
+
+BOOL Transfer(DC::Impl& dst, COLORREF dstText, COLORREF dstBk, i64 x, i64 y, i64 w, i64 h,
+              const DC::Impl& src, COLORREF srcBk, i64 xSrc, i64 ySrc, i64 wSrc, i64 hSrc,
+              DWORD rop) {
+    if (!KnownRop(rop)) return FALSE;
+    if (!dst.bitmap || dst.bitmap->IsEmpty() || !src.bitmap || src.bitmap->IsEmpty())
+        return FALSE;
+    const Bitmap& sb = *src.bitmap;
+    if (sb.GetKind() == Bitmap::Kind::Overlay) return FALSE;
+    if (w <= 0 || h <= 0 || wSrc <= 0 || hSrc <= 0) return TRUE;  // nothing to draw
+
+    const Geometry g{x + dst.origin.x, y + dst.origin.y, w, h,
+                     xSrc + src.origin.x, ySrc + src.origin.y, wSrc, hSrc};
+    // Only destination pixels whose source pixel exists are drawn.
+    const i64 iLo = FirstAtLeast(-g.sx, w, wSrc);
+    const i64 iHi = FirstAtLeast(i64{sb.Width()} - g.sx, w, wSrc);
+    const i64 jLo = FirstAtLeast(-g.sy, h, hSrc);
+    const i64 jHi = FirstAtLeast(i64{sb.Height()} - g.sy, h, hSrc);
+    const Box visible{g.dx + iLo, g.dy + jLo, g.dx + iHi, g.dy + jHi};
+    if (visible.Empty()) return TRUE;
+
+    Colors c;
+    c.text = SwapRB(dstText) & kRgbMask;
+    c.bk = SwapRB(dstBk) & kRgbMask;
+    c.srcBk = SwapRB(srcBk) & kRgbMask;
+    const bool ok = sb.GetKind() == Bitmap::Kind::Monochrome
+                        ? ByDst<Src::Mono>(rop, dst, sb, g, visible, c)
+                        : ByDst<Src::Color>(rop, dst, sb, g, visible, c);
+    return ok ? TRUE : FALSE;
+}
+
+}  // namespace detail
+}  // namespace gdi

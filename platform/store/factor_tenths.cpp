@@ -1,0 +1,15 @@
+#include "platform/store/factor_tenths.h"
+
+#include <cmath>
+
+namespace platform::store {
+
+UINT TenthsFromFactor(float factor) {
+    if (std::isnan(factor)) return 10;
+    const double tenths = std::floor(static_cast<double>(factor) * 10.0 + 0.5);
+    if (tenths <= 0.0) return 0;
+    if (tenths >= 4294967295.0) return 0xFFFFFFFFu;
+    return static_cast<UINT>(tenths);
+}
+
+}  // namespace platform::store

@@ -1,0 +1,297 @@
+#include "platform/store/profile.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/log.h"
+#include "platform/store/registry_text.h"
+#include "platform/store/store_file.h"
+
+namespace platform::store {
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// "[name]" (a missing closing bracket is forgiven).
+std::optional<std::string_view> SectionOf(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.front() != '[') return std::nullopt;
+    line.remove_prefix(1);
+    return Trim(line.substr(0, line.find(']')));
+}
+
+struct Entry {
+    std::string_view key;
+    std::string_view value;
+};
+
+// "key=value"; comment lines (";") and lines without "=" are no entries.
+std::optional<Entry> EntryOf(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.front() == ';' || line.front() == '[') return std::nullopt;
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    const std::string_view key = Trim(line.substr(0, eq));
+    if (key.empty()) return std::nullopt;
+    return Entry{key, Trim(line.substr(eq + 1))};
+}
+
+// A value in matching quotes is read without them, as the classic functions do.
+std::string_view Unquote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        return v.substr(1, v.size() - 2);
+    }
+    return v;
+}
+
+using Lines = std::vector<std::string>;
+
+Lines SplitLines(std::string_view text) {
+    Lines lines;
+    while (!text.empty()) {
+        const auto nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (nl == std::string_view::npos) break;
+        text.remove_prefix(nl + 1);
+    }
+    return lines;
+}
+
+std::string JoinLines(const Lines& lines) {
+    std::string text;
+    for (const auto& l : lines) {
+        text.append(l);
+        text.push_back('\n');
+    }
+    return text;
+}
+
+// Line index range [begin, end) of the body of a section, begin being the
+// line after its header.
+struct Range {
+    std::size_t header;
+    std::size_t begin;
+    std::size_t end;
+};
+
+std::vector<Range> SectionsNamed(const Lines& lines, std::string_view section) {
+    std::vector<Range> found;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto name = SectionOf(lines[i]);
+        if (!name) continue;
+        if (!found.empty() && found.back().end == lines.size()) found.back().end = i;
+        if (NamesEqual(*name, section)) found.push_back({i, i + 1, lines.size()});
+    }
+    return found;
+}
+
+std::optional<std::size_t> FindEntry(const Lines& lines, const Range& r, std::string_view key) {
+    for (std::size_t i = r.begin; i < r.end; ++i) {
+        const auto e = EntryOf(lines[i]);
+        if (e && NamesEqual(e->key, key)) return i;
+    }
+    return std::nullopt;
+}
+
+// The last parsed copy of each file, reused while its text is unchanged.
+struct ProfileState {
+    std::mutex mutex;
+    struct Cached {
+        std::string text;
+        Lines lines;
+    };
+    std::map<std::string, Cached> files;
+
+    // The lines of the file; *exact is false when writing them back would not
+    // give the same bytes (damaged file, carriage returns).
+    const Lines& Load(const std::string& path, bool* exact = nullptr) {
+        FileText read = ReadStoreFile(path);
+        auto it = files.find(path);
+        if (it == files.end() || it->second.text != read.text) {
+            Lines lines = SplitLines(read.text);
+            it = files.insert_or_assign(path, Cached{std::move(read.text), std::move(lines)}).first;
+        }
+        if (exact) *exact = !read.damaged && JoinLines(it->second.lines) == it->second.text;
+        return it->second.lines;
+    }
+};
+
+ProfileState& State() {
+    static ProfileState state;
+    return state;
+}
+
+// The file's place: a plain file name in the settings folder. A name that
+// would reach elsewhere ("/", "..") is refused, so a stored or passed-in name
+// can never make the store read or replace a file outside that folder.
+std::optional<std::string> ProfilePath(const char* fileName) {
+    const std::string_view name = fileName ? fileName : "";
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) {
+        purrl::log::Warn("refused the initialisation file name \"" + std::string(name) +
+                         "\": not a plain file name");
+        return std::nullopt;
+    }
+    const std::string dir = ConfigDirectory();
+    if (dir.empty()) return std::nullopt;
+    return dir + "/" + std::string(name);
+}
+
+DWORD CopyOut(std::string_view text, char* buffer, DWORD size) {
+    if (!buffer || size == 0) return 0;
+    const auto n = static_cast<DWORD>(std::min<std::size_t>(text.size(), size - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return n;
+}
+
+// Names, each zero-terminated, and a final zero; cut to the buffer, with the
+// classic count of size - 2 when cut.
+DWORD CopyNames(const std::vector<std::string_view>& names, char* buffer, DWORD size) {
+    if (!buffer || size == 0) return 0;
+    std::string packed;
+    for (auto n : names) {
+        packed.append(n);
+        packed.push_back('\0');
+    }
+    if (packed.size() + 1 <= size) {
+        std::memcpy(buffer, packed.data(), packed.size());
+        buffer[packed.size()] = '\0';
+        return static_cast<DWORD>(packed.size());
+    }
+    if (size == 1) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    std::memcpy(buffer, packed.data(), size - 2);
+    buffer[size - 2] = '\0';
+    buffer[size - 1] = '\0';
+    return size - 2;
+}
+
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
+                           const char* fileName) {
+    char buffer[256];
+    const DWORD n = GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, fileName);
+    if (n == 0) return static_cast<UINT>(defaultValue);
+    // Decimal digits after an optional sign, gathered modulo 2^32 as the
+    // classic function's 32-bit arithmetic did: never undefined, whatever the
+    // length of the number.
+    const char* p = buffer;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    UINT value = 0;
+    while (*p >= '0' && *p <= '9') value = value * 10u + static_cast<UINT>(*p++ - '0');
+    return negative ? 0u - value : value;
+}
+
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
+                               char* buffer, DWORD size, const char* fileName) {
+    const std::string_view fallback = defaultValue ? defaultValue : "";
+    const auto path = ProfilePath(fileName);
+    if (!path) return CopyOut(fallback, buffer, size);
+    ProfileState& state = State();
+    std::lock_guard lock(state.mutex);
+    const Lines& lines = state.Load(*path);
+    if (!section) {
+        std::vector<std::string_view> names;
+        for (const auto& l : lines) {
+            if (auto s = SectionOf(l)) names.push_back(*s);
+        }
+        return CopyNames(names, buffer, size);
+    }
+    const auto sections = SectionsNamed(lines, section);
+    if (!key) {
+        std::vector<std::string_view> names;
+        if (!sections.empty()) {
+            for (std::size_t i = sections[0].begin; i < sections[0].end; ++i) {
+                if (auto e = EntryOf(lines[i])) names.push_back(e->key);
+            }
+        }
+        return CopyNames(names, buffer, size);
+    }
+    if (!sections.empty()) {
+        if (auto i = FindEntry(lines, sections[0], key)) {
+            return CopyOut(Unquote(EntryOf(lines[*i])->value), buffer, size);
+        }
+    }
+    return CopyOut(fallback, buffer, size);
+}
+
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                const char* fileName) {
+    if (!section) return FALSE;
+    const auto path = ProfilePath(fileName);
+    if (!path) return FALSE;
+    // A line break would end the entry early and turn the rest into lines of
+    // their own: refuse it rather than change what the file says.
+    if (HasLineBreak(section) || std::strchr(section, ']') || (key && HasLineBreak(key)) ||
+        (key && std::strchr(key, '=')) || (value && HasLineBreak(value))) {
+        purrl::log::Warn("refused to write a name or value with a line break to " + *path);
+        return FALSE;
+    }
+    ProfileState& state = State();
+    std::lock_guard lock(state.mutex);
+    StoreFolderLock folderLock(*path);
+    bool exact = false;
+    Lines lines = state.Load(*path, &exact);
+    const Lines before = lines;
+    auto sections = SectionsNamed(lines, section);
+    if (!key) {
+        for (auto r = sections.rbegin(); r != sections.rend(); ++r) {
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(r->header),
+                        lines.begin() + static_cast<std::ptrdiff_t>(r->end));
+        }
+    } else if (!value) {
+        for (auto r = sections.rbegin(); r != sections.rend(); ++r) {
+            for (std::size_t i = r->end; i-- > r->begin;) {
+                const auto e = EntryOf(lines[i]);
+                if (e && NamesEqual(e->key, key)) {
+                    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+        }
+    } else if (sections.empty()) {
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+        lines.push_back("[" + std::string(section) + "]");
+        lines.push_back(std::string(key) + "=" + value);
+    } else if (auto i = FindEntry(lines, sections[0], key)) {
+        // The key keeps the spelling it has in the file.
+        lines[*i] = std::string(EntryOf(lines[*i])->key) + "=" + value;
+    } else {
+        std::size_t at = sections[0].begin;
+        for (std::size_t j = sections[0].begin; j < sections[0].end; ++j) {
+            if (EntryOf(lines[j])) at = j + 1;
+        }
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                     std::string(key) + "=" + value);
+    }
+    if (lines == before && exact) return TRUE;
+    std::string text = JoinLines(lines);
+    state.files.erase(*path);
+    if (!WriteStoreFileAtomically(*path, text)) return FALSE;
+    state.files.insert_or_assign(*path, ProfileState::Cached{std::move(text), std::move(lines)});
+    return TRUE;
+}
+
+}  // namespace platform::store

@@ -1,0 +1,211 @@
+#include "platform/store/store_file.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/base/log.h"
+
+namespace platform::store {
+namespace {
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
+void WarnFile(const char* what, const std::string& path, const std::string& why) {
+    purrl::log::Warn(std::string(what) + " " + path + ": " + why);
+}
+
+std::string ParentOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// mkdir -p, giving every folder it makes mode 0700: the settings folder is
+// private to the user, as a fresh ~/.config is.
+bool MakeFolders(const std::string& dir, int* error) {
+    struct stat st {};
+    if (stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        *error = ENOTDIR;
+        return false;
+    }
+    const std::string parent = ParentOf(dir);
+    if (parent != dir && !MakeFolders(parent, error)) return false;
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        *error = errno;
+        return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The file that is really replaced: the target of a symbolic link, so that a
+// settings file kept elsewhere (a dotfiles folder) stays where it is.
+std::string ResolveLink(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> target(PATH_MAX + 1);
+    char* resolved = realpath(path.c_str(), target.data());
+    if (resolved) return resolved;
+    // A dangling link: create the file it names.
+    const ssize_t n = readlink(path.c_str(), target.data(), PATH_MAX);
+    if (n <= 0) return path;
+    std::string link(target.data(), static_cast<std::size_t>(n));
+    if (link.front() == '/') return link;
+    return ParentOf(path) + "/" + link;
+}
+
+}  // namespace
+
+std::string ConfigDirectory() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/purrl";
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base
+    // directory convention asks.
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && h[0] != '\0') {
+        home = h;
+    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+        home = pw->pw_dir;
+    }
+    if (home.empty()) return {};
+    return home + "/.config/purrl";
+}
+
+FileText ReadStoreFile(const std::string& path) {
+    FileText result;
+    if (path.empty()) return result;
+    // Non-blocking, so that a FIFO put in the file's place cannot stall start-up.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            result.exists = true;
+            result.damaged = true;
+            WarnFile("could not read", path, Reason(errno));
+        }
+        return result;
+    }
+    result.exists = true;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        result.damaged = true;
+        WarnFile("could not read", path, "not a regular file");
+        return result;
+    }
+    std::string text;
+    text.resize(kMaxStoreFileBytes + 1);
+    std::size_t have = 0;
+    while (have < text.size()) {
+        const ssize_t n = read(fd, text.data() + have, text.size() - have);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result.damaged = true;
+            WarnFile("could not read", path, Reason(errno));
+            break;
+        }
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    text.resize(have);
+    if (text.size() > kMaxStoreFileBytes) {
+        text.resize(kMaxStoreFileBytes);
+        result.damaged = true;
+        WarnFile("read only the first 1 MiB of", path, "the file is larger than a settings file");
+    }
+    // Text ends at the first NUL: what follows is binary, not settings.
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+        text.resize(nul);
+        result.damaged = true;
+        WarnFile("read only the text part of", path, "the file holds binary data");
+    }
+    result.text = std::move(text);
+    return result;
+}
+
+bool WriteStoreFileAtomically(const std::string& path, std::string_view text) {
+    if (path.empty()) {
+        purrl::log::Warn("could not write the settings: no home folder is known");
+        return false;
+    }
+    const std::string target = ResolveLink(path);
+    const std::string dir = ParentOf(target);
+    int error = 0;
+    if (!MakeFolders(dir, &error)) {
+        WarnFile("could not write", target, Reason(error));
+        return false;
+    }
+    std::string temp = target + ".tmp-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        WarnFile("could not write", target, Reason(errno));
+        return false;
+    }
+    bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+    error = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        WarnFile("could not write", target, Reason(error));
+        return false;
+    }
+    // The rename itself is durable only once the folder is flushed.
+    if (const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return true;
+}
+
+StoreFolderLock::StoreFolderLock(const std::string& filePath) {
+    if (filePath.empty()) return;
+    const std::string dir = ParentOf(filePath);
+    int error = 0;
+    if (!MakeFolders(dir, &error)) return;
+    m_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0) return;
+    while (flock(m_fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            close(m_fd);
+            m_fd = -1;
+            return;
+        }
+    }
+}
+
+StoreFolderLock::~StoreFolderLock() {
+    if (m_fd >= 0) close(m_fd);  // closing releases the lock
+}
+
+}  // namespace platform::store

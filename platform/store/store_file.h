@@ -1,0 +1,53 @@
+// The file layer under both settings stores: where the per-user files live,
+// reading a store file defensively, and replacing it atomically. What the
+// files mean (registry text, initialisation-file lines) is left to the two
+// stores above it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform::store {
+
+// The folder of the per-user files: $XDG_CONFIG_HOME/purrl when that is an
+// absolute path, else $HOME/.config/purrl (the password entry's home when HOME
+// is unset). Empty when no home can be found.
+std::string ConfigDirectory();
+
+// The most of a store file that is read; more than this is not a settings file.
+inline constexpr std::size_t kMaxStoreFileBytes = 1u << 20;
+
+struct FileText {
+    std::string text;      // the text up to the first NUL byte, at most the cap
+    bool exists = false;   // a file (of any kind) is there
+    bool damaged = false;  // cut short, unreadable or not a regular file
+};
+
+// Reads the file without ever blocking (a FIFO or device in its place reads as
+// empty) and logs once why it could not be read in full.
+FileText ReadStoreFile(const std::string& path);
+
+// Writes a temporary file in the file's own folder (mode 0600), flushes it to
+// disk and renames it over the file; a symbolic link is followed, so the file
+// it points at is replaced and the link stays. Missing folders are made with
+// mode 0700. Logs once why a write failed. Callers hold a StoreFolderLock
+// around their read-change-write.
+bool WriteStoreFileAtomically(const std::string& path, std::string_view text);
+
+// Holds the advisory lock of the file's folder (making the folder when it is
+// missing) for one read-change-write, so two copies of the program exiting at
+// once never lose each other's change between their read and their rename. A
+// folder that cannot be locked is simply not locked.
+class StoreFolderLock {
+public:
+    explicit StoreFolderLock(const std::string& filePath);
+    ~StoreFolderLock();
+    StoreFolderLock(const StoreFolderLock&) = delete;
+    StoreFolderLock& operator=(const StoreFolderLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+}  // namespace platform::store

@@ -1,0 +1,49 @@
+// The desktop as the cat draws on it: one transparent window over the whole
+// virtual screen (all monitors), below ordinary windows, off the taskbar and
+// pager, never taking a click or the focus. With a compositor its empty
+// pixels are truly transparent; without one a shape mask keeps only the
+// painted pixels. Its erase handler clears it back to transparent, so that
+// repainting the desktop removes every cat image.
+//
+// The surface is registered in the Desktop as the desktop window and as the
+// end of the shell's chain (a "Progman" window whose first child's first
+// child is the surface), where the cat looks for it. Its native window and
+// its pixels exist only while it is shown (desktop mode); hidden, it is
+// 0 x 0 and drawing on it does nothing.
+#pragma once
+
+#include <memory>
+
+#include "platform/window/window.h"
+
+namespace platform::window {
+
+class DesktopSurface {
+public:
+    explicit DesktopSurface(Desktop& desktop);
+    ~DesktopSurface();
+    DesktopSurface(const DesktopSurface&) = delete;
+    DesktopSurface& operator=(const DesktopSurface&) = delete;
+
+    // Covers the virtual screen and shows the surface (fully transparent).
+    void Show();
+    // Hides it and lets its pixels go.
+    void Hide();
+    bool IsShown() const;
+    // Real transparency for this showing (a compositor was running).
+    bool IsTranslucent() const;
+
+    Window& Surface() { return *m_surface; }
+    Window& Progman() { return m_progman; }
+
+private:
+    struct Native;
+
+    Desktop& m_desktop;
+    Window m_progman;
+    Window m_defView;
+    std::unique_ptr<Window> m_surface;
+    std::unique_ptr<Native> m_native;
+};
+
+}  // namespace platform::window

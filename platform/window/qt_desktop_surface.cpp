@@ -1,0 +1,194 @@
+#include <QGuiApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/window/desktop_surface.h"
+#include "platform/window/qt_x11.h"
+
+namespace platform::window {
+
+namespace {
+
+constexpr std::uint32_t kKeepAll = 0x00FFFFFF;
+
+bool Opaque(std::uint32_t keep, std::uint32_t set) { return !(keep == kKeepAll && set == 0); }
+
+QRect VirtualScreen() {
+    QRect all;
+    for (QScreen* s : QGuiApplication::screens()) all = all.united(s->geometry());
+    return all;
+}
+
+// The widget that shows the overlay store.
+class SurfaceWidget : public QWidget {
+public:
+    SurfaceWidget(Window* surface, bool translucent) : m_surface(surface), m_translucent(translucent) {
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
+                       Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TranslucentBackground, translucent);
+        setAttribute(Qt::WA_OpaquePaintEvent, !translucent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setWindowTitle(QStringLiteral("Purrl! desktop"));
+        m_maskTimer.setSingleShot(true);
+        QObject::connect(&m_maskTimer, &QTimer::timeout, this, [this] { ApplyMask(); });
+    }
+
+    bool Translucent() const { return m_translucent; }
+
+    // A changed rectangle of the store (surface coordinates).
+    void Damaged(const QRect& r) {
+        update(r);
+        if (m_translucent) return;
+        // The mask follows the painted pixels of the changed part only.
+        gdi::Bitmap& store = m_surface->BackingStore();
+        const QRect c = r.intersected(QRect(0, 0, store.Width(), store.Height()));
+        if (c.isEmpty()) return;
+        QRegion painted;
+        for (int y = c.top(); y <= c.bottom(); ++y) {
+            const std::uint32_t* set = store.ColorRow(y);
+            const std::uint32_t* keep = store.KeepRow(y);
+            int x = c.left();
+            while (x <= c.right()) {
+                while (x <= c.right() && !Opaque(keep[x], set[x])) ++x;
+                const int start = x;
+                while (x <= c.right() && Opaque(keep[x], set[x])) ++x;
+                if (x > start) painted += QRect(start, y, x - start, 1);
+            }
+        }
+        m_mask = m_mask.subtracted(QRegion(c)).united(painted);
+        if (!m_maskTimer.isActive()) m_maskTimer.start(0);
+    }
+
+    void ResetMask() {
+        m_mask = QRegion();
+        ApplyMask();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        gdi::Bitmap& store = m_surface->BackingStore();
+        if (store.IsEmpty()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect bounds(0, 0, store.Width(), store.Height());
+        for (const QRect& dirty : e->region()) {
+            const QRect r = dirty.intersected(bounds);
+            if (r.isEmpty()) continue;
+            QImage part(r.size(), QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < r.height(); ++y) {
+                const std::uint32_t* set = store.ColorRow(r.top() + y) + r.left();
+                const std::uint32_t* keep = store.KeepRow(r.top() + y) + r.left();
+                auto* out = reinterpret_cast<std::uint32_t*>(part.scanLine(y));
+                for (int x = 0; x < r.width(); ++x)
+                    out[x] = Opaque(keep[x], set[x]) ? (0xFF000000u | set[x]) : 0u;
+            }
+            p.drawImage(r, part);
+        }
+    }
+
+private:
+    void ApplyMask() {
+        if (m_translucent) return;
+        // An empty region would remove the mask and show the whole surface:
+        // a pixel outside it masks everything away instead.
+        setMask(m_mask.isEmpty() ? QRegion(-1, -1, 1, 1) : m_mask);
+    }
+
+    Window* m_surface;
+    bool m_translucent;
+    QRegion m_mask;
+    QTimer m_maskTimer;
+};
+
+}  // namespace
+
+struct DesktopSurface::Native {
+    QPointer<SurfaceWidget> widget;
+    QMetaObject::Connection screens;
+};
+
+DesktopSurface::DesktopSurface(Desktop& desktop)
+    : m_desktop(desktop),
+      m_progman("Progman"),
+      m_defView(""),
+      m_surface(std::make_unique<Window>("", true)),
+      m_native(new Native) {
+    m_progman.AddChild(&m_defView);
+    m_defView.AddChild(m_surface.get());
+    m_desktop.AddTopLevel(&m_progman);
+    m_desktop.SetDesktopWindow(m_surface.get());
+}
+
+DesktopSurface::~DesktopSurface() {
+    Hide();
+    delete m_native->widget.data();
+    m_desktop.RemoveTopLevel(&m_progman);
+    if (m_desktop.GetDesktopWindow() == m_surface.get()) m_desktop.SetDesktopWindow(nullptr);
+}
+
+void DesktopSurface::Show() {
+    const bool translucent = x11::CompositorRunning();
+    if (m_native->widget && m_native->widget->Translucent() != translucent) {
+        // A compositor came or went: the native window needs the other visual.
+        delete m_native->widget.data();
+    }
+    if (!m_native->widget) {
+        auto* w = new SurfaceWidget(m_surface.get(), translucent);
+        m_native->widget = w;
+        m_surface->SetPresenter([w = QPointer<SurfaceWidget>(w)](const RECT& r) {
+            if (w) w->Damaged(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        });
+    }
+    SurfaceWidget* w = m_native->widget;
+    auto fit = [this, w = QPointer<SurfaceWidget>(w)] {
+        if (!w) return;
+        const QRect all = VirtualScreen();
+        const RECT r{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
+        m_surface->SetGeometry(r, r);
+        w->setGeometry(all);
+        w->ResetMask();
+        m_surface->UpdateWindow();
+    };
+    fit();
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        QObject::disconnect(m_native->screens);
+        m_native->screens = QObject::connect(primary, &QScreen::virtualGeometryChanged, w, fit);
+    }
+    if (!w->isVisible()) {
+        if (x11::Available()) x11::SetSkipTaskbarAndPager(w->winId());
+        w->show();
+        if (x11::Available()) {
+            // The window manager reparents some time after mapping; shape
+            // its frame once it is there, and again in case it came late.
+            const WId id = w->winId();
+            for (int ms : {0, 100, 500, 1500})
+                QTimer::singleShot(ms, w, [id] { x11::ClearInputShapeWithFrame(id); });
+        }
+    }
+}
+
+void DesktopSurface::Hide() {
+    if (SurfaceWidget* w = m_native->widget) {
+        QObject::disconnect(m_native->screens);
+        w->hide();
+    }
+    // Hidden, the surface holds no pixels: a full-screen overlay is large.
+    m_surface->SetGeometry(RECT{}, RECT{});
+}
+
+bool DesktopSurface::IsShown() const { return m_native->widget && m_native->widget->isVisible(); }
+
+bool DesktopSurface::IsTranslucent() const {
+    return m_native->widget && m_native->widget->Translucent();
+}
+
+}  // namespace platform::window

@@ -1,0 +1,494 @@
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QPixmap>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+
+#include "platform/window/qt_widgets.h"
+
+namespace platform::window {
+
+namespace {
+
+// How long after a minimise a hide waits (see FrameWnd::ShowWindow).
+constexpr int kHideAfterMinimizeMs = 300;
+constexpr QSize kDefaultSize(640, 480);
+
+QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+}  // namespace
+
+struct FrameWnd::Native {
+    QPointer<FrameWidget> widget;
+};
+
+FrameWidget* FrameAccess::Widget(FrameWnd& f) { return f.m_native->widget; }
+
+FrameWidget::FrameWidget(FrameWnd* frame) : m_frame(frame) {
+    m_hideTimer.setSingleShot(true);
+    QObject::connect(&m_hideTimer, &QTimer::timeout, this, [this] {
+        if (m_hidden) hide();
+    });
+    resize(kDefaultSize);
+}
+
+void FrameWidget::RecordNormalGeometry() {
+    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized |
+                                          Qt::WindowFullScreen)))
+        return;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    m_normalFrame = frame;
+    if (frame != client || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        m_margins = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                             frame.right() - client.right(), frame.bottom() - client.bottom());
+        const bool firstTime = !m_marginsKnown;
+        m_marginsKnown = true;
+        // A size asked for before the decoration was known counted it as
+        // client area: give the frame the size that was asked for.
+        if (firstTime && m_pendingFrameSize.isValid()) {
+            const QSize want = m_pendingFrameSize.shrunkBy(m_margins);
+            m_pendingFrameSize = QSize();
+            if (want != size()) resize(want);
+        }
+    }
+}
+
+void FrameWidget::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || m_destroying) return;
+    const bool iconic = windowState() & Qt::WindowMinimized;
+    if (iconic && !m_iconic) m_minimizedAt.start();
+    m_iconic = iconic;
+    FrameAccess::NotifySize(*m_frame);
+}
+
+void FrameWidget::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    if (m_destroying) return;
+    RecordNormalGeometry();
+    if (isVisible()) FrameAccess::NotifySize(*m_frame);
+}
+
+void FrameWidget::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    if (m_destroying) return;
+    RecordNormalGeometry();
+    if (auto* v = dynamic_cast<ViewWidget*>(centralWidget())) v->SyncGeometry();
+}
+
+void FrameWidget::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (m_destroying) return;
+    RecordNormalGeometry();
+    FrameAccess::NotifySize(*m_frame);
+}
+
+void FrameWidget::closeEvent(QCloseEvent* e) {
+    // The frame decides (OnClose); the widget is destroyed through it.
+    e->ignore();
+    if (!m_destroying) FrameAccess::Close(*m_frame);
+}
+
+FrameWnd::FrameWnd() : m_native(new Native) {}
+
+FrameWnd::~FrameWnd() {
+    if (m_native->widget) {
+        m_native->widget->m_destroying = true;
+        if (m_view) {
+            if (auto* vw = ViewAccess::Widget(*m_view)) {
+                vw->hide();
+                vw->setParent(nullptr);
+            }
+        }
+        delete m_native->widget.data();
+    }
+}
+
+BOOL FrameWnd::Create(const char* title, int platformCode) {
+    if (m_native->widget) return FALSE;
+    m_platformCode = platformCode;
+    m_native->widget = new FrameWidget(this);
+    if (title) SetWindowText(title);
+    if (m_view) SetActiveView(m_view);
+    if (m_menuBar) SetMenu(std::make_unique<Menu>(*m_menuBar).get());
+    if (OnCreate() == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL FrameWnd::IsWindow() const { return m_native->widget ? TRUE : FALSE; }
+
+BOOL FrameWnd::DestroyWindow() {
+    FrameWidget* w = m_native->widget;
+    if (!w || w->m_destroying) return FALSE;
+    w->m_destroying = true;
+    w->m_hideTimer.stop();
+    if (m_view) {
+        if (auto* vw = ViewAccess::Widget(*m_view)) {
+            vw->hide();
+            vw->setParent(nullptr);
+        }
+    }
+    w->hide();
+    // Later: this may run inside one of the widget's own event handlers.
+    w->deleteLater();
+    m_native->widget = nullptr;
+    PostNcDestroy();
+    return TRUE;
+}
+
+void FrameWnd::SetActiveView(View* view) {
+    m_view = view;
+    view->m_frame = this;
+    FrameWidget* w = m_native->widget;
+    if (!w || !view) return;
+    ViewWidget* vw = ViewAccess::Widget(*view);
+    if (vw && w->centralWidget() != vw) {
+        if (w->centralWidget()) w->takeCentralWidget();
+        w->setCentralWidget(vw);
+    }
+}
+
+CommandRoute FrameWnd::Route() const {
+    return CommandRoute({m_view ? &m_view->Commands() : nullptr, &m_commands, m_app});
+}
+
+BOOL FrameWnd::OnCmdMsg(UINT id) { return Route().OnCmdMsg(id); }
+
+void FrameWnd::UpdatePopupUI(Menu* popup) {
+    if (!popup) return;
+    const CommandRoute route = Route();
+    for (MenuItem& item : popup->Items()) {
+        if (item.IsSeparator() || item.IsPopup()) continue;
+        CCmdUI ui(item.id, !(item.flags & (MF_GRAYED | MF_DISABLED)), item.flags & MF_CHECKED);
+        route.DoUpdate(&ui);
+        item.flags &= ~(MF_GRAYED | MF_DISABLED | MF_CHECKED);
+        if (!ui.m_bEnabled) item.flags |= MF_GRAYED;
+        if (ui.m_bChecked) item.flags |= MF_CHECKED;
+        if (ui.m_bTextChanged) item.text = ui.m_strText;
+    }
+}
+
+BOOL FrameWnd::SetMenu(const Menu* menu) {
+    std::unique_ptr<Menu> copy = menu ? std::make_unique<Menu>(*menu) : nullptr;
+    m_menuBar = std::move(copy);
+    FrameWidget* w = m_native->widget;
+    if (!w) return TRUE;
+    QMenuBar* bar = w->menuBar();
+    bar->clear();
+    if (!m_menuBar) return TRUE;
+    for (MenuItem& item : m_menuBar->Items()) {
+        if (!item.IsPopup()) continue;  // a bar holds popups only
+        QMenu* sub = bar->addMenu(QString::fromUtf8(item.text.c_str()));
+        BuildQMenu(sub, item.popup.get(), [this](QMenu* q, Menu* model) {
+            UpdatePopupUI(model);
+            ApplyMenuStates(q, *model);
+        });
+        QObject::connect(sub, &QMenu::triggered, w, [this, w](QAction* a) {
+            const UINT id = ActionCommand(a);
+            if (!id) return;
+            // As the platform posts WM_COMMAND: the menu has closed first.
+            QTimer::singleShot(0, w, [this, id] { OnCmdMsg(id); });
+        });
+    }
+    return TRUE;
+}
+
+void FrameWnd::SetWindowText(const char* text) {
+    if (m_native->widget) m_native->widget->setWindowTitle(QString::fromUtf8(text ? text : ""));
+}
+
+std::string FrameWnd::GetWindowText() const {
+    return m_native->widget ? m_native->widget->windowTitle().toStdString() : std::string();
+}
+
+void FrameWnd::SetIcon(HICON icon) {
+    if (!m_native->widget || !icon) return;
+    QIcon qicon;
+    for (const auto& png : icon->images) {
+        QPixmap pm;
+        if (pm.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG")) qicon.addPixmap(pm);
+    }
+    m_native->widget->setWindowIcon(qicon);
+}
+
+BOOL FrameWnd::ShowWindow(int nCmdShow) {
+    FrameWidget* w = m_native->widget;
+    if (!w) return FALSE;
+    const BOOL wasVisible = w->m_hidden ? FALSE : TRUE;
+    if (nCmdShow != SW_HIDE) {
+        w->m_hideTimer.stop();
+        w->m_hidden = false;
+    }
+    auto activate = [w] {
+        w->raise();
+        w->activateWindow();
+    };
+    switch (nCmdShow) {
+        case SW_HIDE: {
+            w->m_hidden = true;
+            const qint64 since = w->m_minimizedAt.isValid() ? w->m_minimizedAt.elapsed() : -1;
+            if (w->m_iconic && since >= 0 && since < kHideAfterMinimizeMs)
+                w->m_hideTimer.start(static_cast<int>(kHideAfterMinimizeMs - since));
+            else
+                w->hide();
+            break;
+        }
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+        case SW_SHOWDEFAULT:
+            w->showNormal();
+            activate();
+            break;
+        case SW_SHOWNOACTIVATE:
+            w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            w->showNormal();
+            w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+        case SW_FORCEMINIMIZE:
+            w->showMinimized();
+            break;
+        case SW_SHOWMAXIMIZED:
+            w->showMaximized();
+            activate();
+            break;
+        case SW_SHOW:
+            w->show();
+            activate();
+            break;
+        case SW_SHOWNA:
+            w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            w->show();
+            w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+            break;
+        default:
+            w->show();
+            break;
+    }
+    return wasVisible;
+}
+
+BOOL FrameWnd::IsWindowVisible() const {
+    return m_native->widget && !m_native->widget->m_hidden ? TRUE : FALSE;
+}
+
+BOOL FrameWnd::IsIconic() const { return m_native->widget && m_native->widget->m_iconic ? TRUE : FALSE; }
+
+BOOL FrameWnd::IsZoomed() const {
+    return m_native->widget && (m_native->widget->windowState() & Qt::WindowMaximized) ? TRUE : FALSE;
+}
+
+namespace {
+
+// Keep-on-top changed in place: QWidget::setWindowFlags would make a new
+// native window, which the window manager places anew.
+void SetStaysOnTop(QWidget* w, bool on) {
+    Qt::WindowFlags flags = w->windowFlags();
+    if (bool(flags & Qt::WindowStaysOnTopHint) == on) return;
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    w->overrideWindowFlags(flags);
+    if (QWindow* h = w->windowHandle()) h->setFlags(flags);
+}
+
+}  // namespace
+
+BOOL FrameWnd::SetWindowPos(InsertAfter insertAfter, int x, int y, int cx, int cy, UINT nFlags) {
+    FrameWidget* w = m_native->widget;
+    if (!w) return FALSE;
+    if (!(nFlags & SWP_NOZORDER)) {
+        switch (insertAfter) {
+            case InsertAfter::TopMost:
+                SetStaysOnTop(w, true);
+                break;
+            case InsertAfter::NoTopMost:
+                SetStaysOnTop(w, false);
+                break;
+            case InsertAfter::Bottom:
+                SetStaysOnTop(w, false);
+                w->lower();
+                break;
+            case InsertAfter::Top:
+                w->raise();
+                break;
+        }
+    }
+    if (!(nFlags & SWP_NOMOVE)) w->move(x, y);
+    if (!(nFlags & SWP_NOSIZE)) {
+        const QSize frame(cx, cy);
+        if (w->m_marginsKnown) {
+            w->resize(frame.shrunkBy(w->m_margins));
+        } else {
+            w->m_pendingFrameSize = frame;
+            w->resize(frame);
+        }
+    }
+    if (nFlags & SWP_SHOWWINDOW) ShowWindow((nFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (nFlags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+bool FrameWnd::IsTopMost() const {
+    return m_native->widget && (m_native->widget->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+BOOL FrameWnd::GetWindowPlacement(WINDOWPLACEMENT* wp) const {
+    FrameWidget* w = m_native->widget;
+    if (!w || !wp) return FALSE;
+    wp->length = 44;
+    wp->flags = 0;
+    if (w->m_iconic) {
+        wp->showCmd = SW_SHOWMINIMIZED;
+        if (w->windowState() & Qt::WindowMaximized) wp->flags |= WPF_RESTORETOMAXIMIZED;
+    } else if (w->windowState() & Qt::WindowMaximized) {
+        wp->showCmd = SW_SHOWMAXIMIZED;
+    } else {
+        wp->showCmd = SW_SHOWNORMAL;
+    }
+    // The window manager keeps no icon or maximised position of ours.
+    wp->ptMinPosition = POINT{-1, -1};
+    wp->ptMaxPosition = POINT{-1, -1};
+    QRect normal = w->m_normalFrame;
+    if (!normal.isValid()) normal = w->frameGeometry();
+    wp->rcNormalPosition = ToRect(normal);
+    return TRUE;
+}
+
+BOOL FrameWnd::SetWindowPlacement(const WINDOWPLACEMENT* wp) {
+    FrameWidget* w = m_native->widget;
+    if (!w || !wp || wp->length != 44) return FALSE;
+    const QRect normal = ToQRect(wp->rcNormalPosition);
+    if (normal.width() > 0 && normal.height() > 0) {
+        // Geometry belongs to the normal state: leave the others first, as
+        // a hidden window does not mind.
+        if (!w->isVisible() && w->windowState() != Qt::WindowNoState)
+            w->setWindowState(Qt::WindowNoState);
+        SetWindowPos(HWND_TOP, normal.left(), normal.top(), normal.width(), normal.height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        w->m_normalFrame = normal;
+    }
+    int cmd = static_cast<int>(wp->showCmd);
+    if (cmd == SW_SHOWMINIMIZED && (wp->flags & WPF_RESTORETOMAXIMIZED)) cmd = SW_SHOWMINIMIZED;
+    ShowWindow(cmd);
+    return TRUE;
+}
+
+RECT FrameWnd::GetWindowRect() const {
+    return m_native->widget ? ToRect(m_native->widget->frameGeometry()) : RECT{};
+}
+
+void FrameWnd::SetForegroundWindow() {
+    if (FrameWidget* w = m_native->widget; w && w->isVisible()) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+void FrameWnd::UpdateWindow() {
+    if (m_view) m_view->UpdateWindow();
+}
+
+Menu* FrameWnd::GetSystemMenu(BOOL bRevert) {
+    if (bRevert) {
+        m_systemMenu.reset();
+        return nullptr;
+    }
+    if (!m_systemMenu) m_systemMenu = std::make_unique<Menu>(MakeSystemMenu(m_platformCode));
+    return m_systemMenu.get();
+}
+
+void FrameWnd::OnMessage(UINT msg, std::function<LRESULT(WPARAM, LPARAM)> handler) {
+    m_messages[msg] = std::move(handler);
+}
+
+LRESULT FrameWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_COMMAND:
+            return OnCmdMsg(static_cast<UINT>(wParam & 0xFFFF)) ? 0 : 1;
+        case WM_SYSCOMMAND:
+            OnSysCommand(static_cast<UINT>(wParam), lParam);
+            return 0;
+        case WM_CLOSE:
+            OnClose();
+            return 0;
+        default:
+            break;
+    }
+    auto it = m_messages.find(msg);
+    if (it == m_messages.end() || !it->second) return 0;
+    auto handler = it->second;
+    return handler(wParam, lParam);
+}
+
+void FrameWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    QObject* context = m_native->widget ? static_cast<QObject*>(m_native->widget.data())
+                                        : QCoreApplication::instance();
+    if (!context) return;
+    // Delivered only while the window exists, as messages die with it.
+    QTimer::singleShot(0, context, [this, guard = m_native->widget, msg, wParam, lParam] {
+        if (guard && m_native->widget == guard) SendMessage(msg, wParam, lParam);
+    });
+}
+
+void FrameWnd::OnSysCommand(UINT nID, LPARAM lParam) { DefaultSysCommand(nID, lParam); }
+
+void FrameWnd::DefaultSysCommand(UINT nID, LPARAM) {
+    switch (nID & 0xFFF0) {
+        case SC_MINIMIZE:
+            ShowWindow(SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(SW_SHOWMAXIMIZED);
+            break;
+        case SC_RESTORE:
+            ShowWindow(SW_RESTORE);
+            break;
+        case SC_CLOSE:
+            SendMessage(WM_CLOSE, 0, 0);
+            break;
+        default:
+            break;  // the window manager moves and sizes; other items do nothing
+    }
+}
+
+void FrameWnd::OnClose() { DestroyWindow(); }
+
+void FrameWnd::NotifySize() {
+    FrameWidget* w = m_native->widget;
+    if (!w || w->m_destroying) return;
+    UINT type = SIZE_RESTORED;
+    int cx = 0, cy = 0;
+    if (w->m_iconic) {
+        type = SIZE_MINIMIZED;
+    } else {
+        type = (w->windowState() & Qt::WindowMaximized) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        const QWidget* client = w->centralWidget();
+        const QSize s = client ? client->size() : w->size();
+        cx = s.width();
+        cy = s.height();
+    }
+    if (w->m_sizeKnown && type == w->m_lastType && cx == w->m_lastCx && cy == w->m_lastCy) return;
+    w->m_sizeKnown = true;
+    w->m_lastType = type;
+    w->m_lastCx = cx;
+    w->m_lastCy = cy;
+    OnSize(type, cx, cy);
+}
+
+int RunMessageLoop() { return QApplication::exec(); }
+
+void PostQuitMessage(int exitCode) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [exitCode] { QCoreApplication::exit(exitCode); },
+                                  Qt::QueuedConnection);
+}
+
+}  // namespace platform::window

@@ -1,0 +1,99 @@
+// Menus on screen: QMenus built from the menu models, their states written
+// from the update handlers as a popup opens, and popups at a screen point.
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/window/popup_menu.h"
+#include "platform/window/qt_widgets.h"
+
+namespace platform::window {
+
+namespace {
+
+const char kCommandProperty[] = "purrlCommand";
+const char kPositionProperty[] = "purrlPosition";
+
+}  // namespace
+
+UINT ActionCommand(const QAction* action) {
+    if (!action) return 0;
+    const QVariant v = action->property(kCommandProperty);
+    return v.isValid() ? v.toUInt() : 0;
+}
+
+void BuildQMenu(QMenu* qmenu, Menu* model, const std::function<void(QMenu*, Menu*)>& onOpen) {
+    int pos = 0;
+    for (MenuItem& item : model->Items()) {
+        QAction* a = nullptr;
+        if (item.IsSeparator()) {
+            a = qmenu->addSeparator();
+        } else if (item.IsPopup()) {
+            QMenu* sub = qmenu->addMenu(QString::fromUtf8(item.text.c_str()));
+            BuildQMenu(sub, item.popup.get(), onOpen);
+            a = sub->menuAction();
+        } else {
+            a = qmenu->addAction(QString::fromUtf8(item.text.c_str()));
+            a->setProperty(kCommandProperty, item.id);
+        }
+        a->setProperty(kPositionProperty, pos++);
+    }
+    ApplyMenuStates(qmenu, *model);
+    if (onOpen)
+        QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [qmenu, model, onOpen] {
+            onOpen(qmenu, model);
+        });
+}
+
+void ApplyMenuStates(QMenu* qmenu, const Menu& model) {
+    const auto& items = model.Items();
+    for (QAction* a : qmenu->actions()) {
+        const QVariant p = a->property(kPositionProperty);
+        if (!p.isValid()) continue;
+        const int pos = p.toInt();
+        if (pos < 0 || pos >= static_cast<int>(items.size())) continue;
+        const MenuItem& item = items[static_cast<std::size_t>(pos)];
+        if (item.IsSeparator()) continue;
+        a->setText(QString::fromUtf8(item.text.c_str()));
+        a->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+        const bool checked = item.flags & MF_CHECKED;
+        // Only a checked item shows a mark; a checkable unchecked one would
+        // show an empty box in some styles.
+        a->setCheckable(checked);
+        a->setChecked(checked);
+        QFont f = a->font();
+        f.setBold(item.isDefault);
+        a->setFont(f);
+        if (item.isDefault) qmenu->setDefaultAction(a);
+        else if (qmenu->defaultAction() == a) qmenu->setDefaultAction(nullptr);
+    }
+}
+
+BOOL TrackPopupMenu(Menu* popup, UINT nFlags, int x, int y, int, FrameWnd* owner, const RECT*) {
+    if (!popup || popup->GetMenuItemCount() == 0) return FALSE;
+    QWidget* parent = owner ? static_cast<QWidget*>(FrameAccess::Widget(*owner)) : nullptr;
+    QMenu qmenu(parent);
+    BuildQMenu(&qmenu, popup, [owner](QMenu* q, Menu* model) {
+        if (owner) owner->UpdatePopupUI(model);
+        ApplyMenuStates(q, *model);
+    });
+    QPoint at(x, y);
+    const QSize size = qmenu.sizeHint();
+    if (nFlags & TPM_RIGHTALIGN)
+        at.rx() -= size.width();
+    else if (nFlags & TPM_CENTERALIGN)
+        at.rx() -= size.width() / 2;
+    if (nFlags & TPM_BOTTOMALIGN)
+        at.ry() -= size.height();
+    else if (nFlags & TPM_VCENTERALIGN)
+        at.ry() -= size.height() / 2;
+    // Either button chooses an item here, which is what TPM_RIGHTBUTTON asks
+    // for and harmless without it.
+    QAction* chosen = qmenu.exec(at);
+    const UINT id = ActionCommand(chosen);
+    if (nFlags & TPM_RETURNCMD) return static_cast<BOOL>(id);
+    if (id && owner && !(nFlags & TPM_NONOTIFY)) owner->PostMessage(WM_COMMAND, id, 0);
+    return TRUE;
+}
+
+}  // namespace platform::window

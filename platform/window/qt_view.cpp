@@ -1,0 +1,113 @@
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "platform/window/qt_widgets.h"
+
+namespace platform::window {
+
+struct View::Native {
+    QPointer<ViewWidget> widget;
+};
+
+View::View(std::string className)
+    : Window(std::move(className), false),
+      m_timers([this](UINT id) { OnTimer(id); }),
+      m_native(new Native) {
+    m_native->widget = new ViewWidget(this);
+    ViewWidget* w = m_native->widget;
+    SetPresenter([w = QPointer<ViewWidget>(w)](const RECT& r) {
+        if (w) w->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    });
+}
+
+View::~View() {
+    SetPresenter({});
+    delete m_native->widget.data();
+}
+
+UINT View::SetTimer(UINT nIDEvent, UINT nElapse) { return m_timers.SetTimer(nIDEvent, nElapse); }
+
+BOOL View::KillTimer(UINT nIDEvent) { return m_timers.KillTimer(nIDEvent); }
+
+BOOL View::IsWindowVisible() const {
+    return m_native->widget && m_native->widget->isVisible() ? TRUE : FALSE;
+}
+
+ViewWidget* ViewAccess::Widget(View& v) { return v.m_native->widget; }
+
+ViewWidget::ViewWidget(View* view) : m_view(view) {
+    // Every pixel comes from the backing store: no background of Qt's.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void ViewWidget::SyncGeometry() {
+    const QPoint tl = mapToGlobal(QPoint(0, 0));
+    const RECT r{tl.x(), tl.y(), tl.x() + width(), tl.y() + height()};
+    m_view->SetGeometry(r, r);
+    // A new size was invalidated with erasing: paint it now, so that the
+    // window never shows a store without its background.
+    if (!m_view->UpdateRegion().IsEmpty()) m_view->UpdateWindow();
+}
+
+void ViewWidget::paintEvent(QPaintEvent* e) {
+    gdi::Bitmap& store = m_view->BackingStore();
+    if (store.IsEmpty()) return;
+    QPainter p(this);
+    // Nearest neighbour on high-density screens: the cat stays crisp.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRect bounds(0, 0, store.Width(), store.Height());
+    const qsizetype stride = static_cast<qsizetype>(store.Width()) * 4;
+    for (const QRect& dirty : e->region()) {
+        const QRect r = dirty.intersected(bounds);
+        if (r.isEmpty()) continue;
+        const auto* first = reinterpret_cast<const uchar*>(store.ColorRow(r.top()) + r.left());
+        const QImage part(first, r.width(), r.height(), stride, QImage::Format_RGB32);
+        p.drawImage(r, part);
+    }
+}
+
+void ViewWidget::resizeEvent(QResizeEvent*) { SyncGeometry(); }
+
+void ViewWidget::moveEvent(QMoveEvent*) { SyncGeometry(); }
+
+void ViewWidget::showEvent(QShowEvent*) {
+    // The window was away (hidden with its frame in desktop mode, say): what
+    // the store holds from before is stale, so repaint it whole.
+    SyncGeometry();
+    m_view->InvalidateRect(nullptr, TRUE);
+    m_view->UpdateWindow();
+    update();
+}
+
+namespace {
+
+UINT KeyFlags(const QMouseEvent* e) {
+    UINT flags = 0;
+    if (e->buttons() & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (e->buttons() & Qt::RightButton) flags |= MK_RBUTTON;
+    if (e->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
+    return flags;
+}
+
+}  // namespace
+
+void ViewWidget::mousePressEvent(QMouseEvent* e) {
+    const QPointF pos = e->position();
+    const POINT pt{static_cast<LONG>(std::floor(pos.x())), static_cast<LONG>(std::floor(pos.y()))};
+    if (e->button() == Qt::LeftButton)
+        ViewAccess::LButtonDown(*m_view, KeyFlags(e), pt);
+    else if (e->button() == Qt::RightButton)
+        ViewAccess::RButtonDown(*m_view, KeyFlags(e), pt);
+}
+
+// The second press of a double click is not a new press: a double click
+// sets the cat off once, not twice.
+void ViewWidget::mouseDoubleClickEvent(QMouseEvent*) {}
+
+}  // namespace platform::window

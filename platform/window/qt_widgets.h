@@ -1,0 +1,89 @@
+// The Qt widgets behind View and FrameWnd, for this folder's sources and its
+// tests only: the rest of the program sees the toolkit-free headers.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "platform/window/command.h"
+#include "platform/window/frame.h"
+#include "platform/window/menu.h"
+#include "platform/window/view.h"
+
+namespace platform::window {
+
+// Shows a view's backing store and feeds geometry and the mouse back.
+class ViewWidget : public QWidget {
+public:
+    explicit ViewWidget(View* view);
+    // Called when the top-level window moves: the view's screen position
+    // changes without a move of its own.
+    void SyncGeometry();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    View* m_view;
+};
+
+// The frame's top-level window.
+class FrameWidget : public QMainWindow {
+public:
+    explicit FrameWidget(FrameWnd* frame);
+
+    FrameWnd* m_frame;
+    bool m_iconic = false;      // minimised, also while hidden
+    bool m_hidden = true;       // as the program asked, also while a hide waits
+    bool m_sizeKnown = false;   // a size notification went out
+    UINT m_lastType = 0;
+    int m_lastCx = -1, m_lastCy = -1;
+    QRect m_normalFrame;        // the frame rectangle in the normal state
+    QMargins m_margins;         // window manager decoration, once known
+    bool m_marginsKnown = false;
+    QSize m_pendingFrameSize;   // a frame size asked for before the margins were known
+    QElapsedTimer m_minimizedAt;
+    QTimer m_hideTimer;
+    bool m_destroying = false;
+
+    void RecordNormalGeometry();
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+};
+
+struct ViewAccess {
+    static ViewWidget* Widget(View& v);
+    static void LButtonDown(View& v, UINT flags, POINT pt) { v.OnLButtonDown(flags, pt); }
+    static void RButtonDown(View& v, UINT flags, POINT pt) { v.OnRButtonDown(flags, pt); }
+};
+
+struct FrameAccess {
+    static FrameWidget* Widget(FrameWnd& f);
+    static void NotifySize(FrameWnd& f) { f.NotifySize(); }
+    static void Close(FrameWnd& f) { f.OnClose(); }
+};
+
+// Fills a QMenu from the model: each action carries its command id; popups
+// become submenus whose opening runs `onOpen` with their model.
+void BuildQMenu(QMenu* qmenu, Menu* model, const std::function<void(QMenu*, Menu*)>& onOpen);
+// Writes the model's states (grey, check, default) onto the menu's actions.
+void ApplyMenuStates(QMenu* qmenu, const Menu& model);
+// Command id of an action made by BuildQMenu; 0 for others.
+UINT ActionCommand(const QAction* action);
+
+}  // namespace platform::window

@@ -1,0 +1,18 @@
+// The few X11 properties Qt does not set for the desktop surface. Every
+// function does nothing (or answers false) when the platform is not xcb.
+#pragma once
+
+#include <QWindow>
+
+namespace platform::window::x11 {
+
+bool Available();
+// A compositing manager owns _NET_WM_CM_S<screen> of the default screen.
+bool CompositorRunning();
+// _NET_WM_STATE gets SKIP_TASKBAR and SKIP_PAGER (before mapping).
+void SetSkipTaskbarAndPager(WId window);
+// An empty input shape on the window and on its frame (the ancestor just
+// below the root), which window managers that reparent do not copy.
+void ClearInputShapeWithFrame(WId window);
+
+}  // namespace platform::window::x11

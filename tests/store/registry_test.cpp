@@ -1,0 +1,302 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/store/registry.h"
+#include "platform/store/registry_text.h"
+#include "store_fixture.h"
+
+using namespace platform::store;
+
+namespace {
+
+constexpr char kKey[] = "Software\\Brindlewood\\Whisk!";
+constexpr char kSection[] = "[HKEY_CURRENT_USER\\Software\\Brindlewood\\Whisk!]\n";
+
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+class RegistryTest : public storetest::StoreTest {
+protected:
+    HKEY Create() {
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, "", 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  &disposition),
+                  ERROR_SUCCESS);
+        return key;
+    }
+    LONG Open(HKEY* key) { return RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, key); }
+    static LONG SetDword(HKEY key, const char* name, DWORD v) {
+        const BYTE data[4] = {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
+        return RegSetValueExA(key, name, 0, REG_DWORD, data, 4);
+    }
+    static LONG SetString(HKEY key, const char* name, const std::string& s) {
+        return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(s.c_str()),
+                              static_cast<DWORD>(s.size() + 1));
+    }
+    // Type and bytes of a value, queried into a large buffer.
+    static LONG Get(HKEY key, const char* name, DWORD* type, std::string* bytes) {
+        BYTE data[1024];
+        DWORD length = sizeof data;
+        const LONG rc = RegQueryValueExA(key, name, nullptr, type, data, &length);
+        if (rc == ERROR_SUCCESS) bytes->assign(reinterpret_cast<char*>(data), length);
+        return rc;
+    }
+    std::string Text() const { return Read("user.reg"); }
+};
+
+TEST_F(RegistryTest, FirstRunHasNoKeyAndCreatingItWritesTheFileText) {
+    HKEY key = nullptr;
+    EXPECT_EQ(Open(&key), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(std::filesystem::exists(File("user.reg")));
+
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, "", 0, KEY_ALL_ACCESS, nullptr, &key,
+                              &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    EXPECT_EQ(Text(), std::string("REGEDIT4\n\n") + kSection + "\n");
+    EXPECT_EQ(SetDword(key, "TravelDistance", 12), ERROR_SUCCESS);
+    EXPECT_EQ(SetString(key, "SoundUser", "C:\\waves\\\"miaow\".wav"), ERROR_SUCCESS);
+    EXPECT_EQ(SetString(key, "Empty", ""), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(Text(), std::string("REGEDIT4\n\n") + kSection +
+                          "\"TravelDistance\"=dword:0000000c\n"
+                          "\"SoundUser\"=\"C:\\\\waves\\\\\\\"miaow\\\".wav\"\n"
+                          "\"Empty\"=\"\"\n\n");
+
+    // The parents exist too, and a second create opens what is there.
+    HKEY parent = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\BRINDLEWOOD", 0, KEY_ALL_ACCESS, &parent),
+              ERROR_SUCCESS);
+    RegCloseKey(parent);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, "", 0, KEY_ALL_ACCESS, nullptr, &key,
+                              &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, QueryReportsLengthsTypesAndTooSmallBuffers) {
+    HKEY key = Create();
+    SetDword(key, "Color", 0x00800000);
+    SetString(key, "Path", "abc");
+    RegCloseKey(key);
+    ASSERT_EQ(Open(&key), ERROR_SUCCESS);
+
+    DWORD type = 0, length = 0;
+    ASSERT_EQ(RegQueryValueExA(key, "PATH", nullptr, &type, nullptr, &length), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(length, 4u);  // the terminating zero counts
+
+    BYTE buf[8];
+    std::memset(buf, 'x', sizeof buf);
+    length = 3;
+    EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, &type, buf, &length), ERROR_MORE_DATA);
+    EXPECT_EQ(length, 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 8), "xxxxxxxx");
+    length = 4;
+    ASSERT_EQ(RegQueryValueExA(key, "Path", nullptr, &type, buf, &length), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 4), std::string("abc\0", 4));
+
+    length = sizeof buf;
+    ASSERT_EQ(RegQueryValueExA(key, "color", nullptr, &type, buf, &length), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_DWORD);
+    ASSERT_EQ(length, 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 4), std::string("\0\0\x80\0", 4));
+
+    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, buf, &length), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, HandlesAreCheckedAndNamesWithLineBreaksRefused) {
+    HKEY key = Create();
+    EXPECT_EQ(SetDword(key, "Bad\nName", 1), ERROR_INVALID_PARAMETER);
+    HKEY sub = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(key, "a\n[HKEY_CURRENT_USER\\x]", 0, "", 0, KEY_ALL_ACCESS, nullptr,
+                              &sub, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(SetDword(nullptr, "X", 1), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(Text(), std::string("REGEDIT4\n\n") + kSection + "\n");
+}
+
+// Values the plain string and dword forms cannot carry go as typed hex and
+// come back byte for byte; other types read from a file are kept.
+TEST_F(RegistryTest, UnusualValuesSurviveTheTextForm) {
+    Write("user.reg", std::string("REGEDIT4\n\n") + kSection +
+                          "\"Bin\"=hex:01,ff,\\\n  10\n"
+                          "\"Expand\"=hex(2):25,00\n"
+                          "@=\"default\"\n\n");
+    HKEY key = nullptr;
+    ASSERT_EQ(Open(&key), ERROR_SUCCESS);
+    const struct {
+        const char* name;
+        DWORD type;
+        std::string bytes;
+    } cases[] = {
+        {"NoZero", REG_SZ, "abc"},        {"Lines", REG_SZ, std::string("a\nb\0", 4)},
+        {"Short", REG_DWORD, "\x01\x02"}, {"Odd", 0x1234, "xyz"},
+        {"Nothing", REG_BINARY, ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(
+            RegSetValueExA(key, c.name, 0, c.type, reinterpret_cast<const BYTE*>(c.bytes.data()),
+                           static_cast<DWORD>(c.bytes.size())),
+            ERROR_SUCCESS)
+            << c.name;
+    }
+    RegCloseKey(key);
+    EXPECT_NE(Text().find("\"Lines\"=hex(1):61,0a,62,00\n"), std::string::npos) << Text();
+
+    // A fresh parse (as another copy of the program would do) gives them back.
+    const ParsedRegistry parsed = ParseRegistryText(Text());
+    EXPECT_TRUE(parsed.canonical);
+    ASSERT_EQ(Open(&key), ERROR_SUCCESS);
+    for (const auto& c : cases) {
+        DWORD type = 0;
+        std::string bytes;
+        ASSERT_EQ(Get(key, c.name, &type, &bytes), ERROR_SUCCESS) << c.name;
+        EXPECT_EQ(type, c.type) << c.name;
+        EXPECT_EQ(bytes, c.bytes) << c.name;
+    }
+    DWORD type = 0;
+    std::string bytes;
+    ASSERT_EQ(Get(key, "bin", &type, &bytes), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(bytes, "\x01\xff\x10");
+    ASSERT_EQ(Get(key, "Expand", &type, &bytes), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_EXPAND_SZ);
+    ASSERT_EQ(Get(key, nullptr, &type, &bytes), ERROR_SUCCESS);
+    EXPECT_EQ(bytes, std::string("default\0", 8));
+    RegCloseKey(key);
+}
+
+// Damaged files: read what can be read, then a save leaves a valid file with
+// what was read plus the change.
+TEST_F(RegistryTest, DamagedFilesReadWhatTheyCanAndTheNextSaveIsValid) {
+    const std::string good = std::string(kSection) + "\"Kept\"=dword:00000007\n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* log;  // part of the message, or null for none
+    } cases[] = {
+        {"garbage lines", "REGEDIT4\n\n" + good + "junk\n\"X\"=dword:zz\n\"Y\"=\"open\n=\n",
+         nullptr},
+        {"no header, CRLF",
+         "\r\n[HKEY_CURRENT_USER\\Software\\Brindlewood\\Whisk!]\r\n\"Kept\"=dword:7\r\n", nullptr},
+        {"truncated", "REGEDIT4\n\n" + good + "\"Cut\"=\"half", nullptr},
+        {"binary tail", "REGEDIT4\n\n" + good + Bytes("\0\x01\xff\"Z\"=dword:1\n"), "binary"},
+        {"huge", "REGEDIT4\n\n" + good + std::string(2u << 20, ';'), "1 MiB"},
+        {"values before any key", "REGEDIT4\n\"Orphan\"=dword:1\n" + good, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storetest::LogLines().clear();
+        purrl::log::ResetForTesting();
+        Write("user.reg", c.text);
+        HKEY key = nullptr;
+        ASSERT_EQ(Open(&key), ERROR_SUCCESS);
+        DWORD type = 0;
+        std::string bytes;
+        ASSERT_EQ(Get(key, "Kept", &type, &bytes), ERROR_SUCCESS);
+        EXPECT_EQ(bytes, std::string("\x07\0\0\0", 4));
+        EXPECT_EQ(Get(key, "Cut", &type, &bytes), ERROR_FILE_NOT_FOUND);
+        if (c.log) {
+            EXPECT_TRUE(Logged(c.log)) << "no message";
+        }
+        // Setting a value it already holds still repairs the file.
+        ASSERT_EQ(SetDword(key, "Kept", 7), ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(Text(), std::string("REGEDIT4\n\n") + kSection + "\"Kept\"=dword:00000007\n\n");
+    }
+}
+
+TEST_F(RegistryTest, WhatIsNotARegularFileReadsAsEmptyWithoutBlocking) {
+    std::filesystem::create_directories(Folder());
+    ASSERT_EQ(mkfifo(File("user.reg").c_str(), 0600), 0);
+    HKEY key = nullptr;
+    EXPECT_EQ(Open(&key), ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(Logged("not a regular file"));
+    // The next save puts a real file in its place.
+    key = Create();
+    RegCloseKey(key);
+    EXPECT_TRUE(std::filesystem::is_regular_file(File("user.reg")));
+}
+
+TEST_F(RegistryTest, WritesArePrivateAtomicAndSkipUnchangedValues) {
+    HKEY key = Create();
+    ASSERT_EQ(SetDword(key, "A", 1), ERROR_SUCCESS);
+    EXPECT_EQ(ModeOf(Folder()), 0700u);
+    EXPECT_EQ(ModeOf(File("user.reg")), 0600u);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"user.reg"});
+
+    struct stat before {};
+    stat(File("user.reg").c_str(), &before);
+    ASSERT_EQ(SetDword(key, "a", 1), ERROR_SUCCESS);  // same value: the file stays
+    struct stat after {};
+    stat(File("user.reg").c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    ASSERT_EQ(SetDword(key, "A", 2), ERROR_SUCCESS);
+    stat(File("user.reg").c_str(), &after);
+    EXPECT_NE(before.st_ino, after.st_ino);  // replaced by rename, never rewritten in place
+    RegCloseKey(key);
+}
+
+// Another writer (an editor, a second copy) replaces the file between our
+// calls: we read and extend its version, never an old copy of ours.
+TEST_F(RegistryTest, ChangesByAnotherWriterAreSeen) {
+    HKEY key = Create();
+    SetDword(key, "Mine", 1);
+    Write("user.reg", std::string("REGEDIT4\n\n") + kSection + "\"Theirs\"=dword:00000002\n");
+    DWORD type = 0;
+    std::string bytes;
+    EXPECT_EQ(Get(key, "Mine", &type, &bytes), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Get(key, "Theirs", &type, &bytes), ERROR_SUCCESS);
+    SetDword(key, "Mine", 3);
+    RegCloseKey(key);
+    EXPECT_EQ(Text(), std::string("REGEDIT4\n\n") + kSection +
+                          "\"Theirs\"=dword:00000002\n\"Mine\"=dword:00000003\n\n");
+}
+
+TEST_F(RegistryTest, AFailedWriteIsReportedAndLogged) {
+    // The settings folder's place is taken by a file: nothing can be made there.
+    std::filesystem::create_directories(m_home);
+    std::ofstream(Folder()) << "x";
+    HKEY key = nullptr;
+    EXPECT_NE(
+        RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, "", 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    EXPECT_TRUE(Logged("could not write " + File("user.reg").string()));
+}
+
+TEST_F(RegistryTest, ASymbolicLinkIsWrittenThrough) {
+    std::filesystem::create_directories(Folder());
+    const auto target = m_home / "dotfiles.reg";
+    std::filesystem::create_symlink(target, File("user.reg"));
+    HKEY key = Create();
+    SetDword(key, "A", 1);
+    RegCloseKey(key);
+    EXPECT_TRUE(std::filesystem::is_symlink(File("user.reg")));
+    EXPECT_NE(Read("user.reg").find("\"A\"=dword:00000001"), std::string::npos);
+    EXPECT_EQ(ModeOf(target), 0600u);
+}
+
+TEST_F(RegistryTest, TheFileFollowsXdgConfigHome) {
+    EXPECT_EQ(RegistryFilePath(), File("user.reg").string());
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("XDG_CONFIG_HOME", "relative/path", 1);  // not absolute: ignored
+    setenv("HOME", m_home.c_str(), 1);
+    EXPECT_EQ(RegistryFilePath(), (m_home / ".config/purrl/user.reg").string());
+    setenv("HOME", home.c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// Helpers of the window tests: running the event loop for a while, and
+// answering a popup once it is open.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+#include <functional>
+
+namespace window_test {
+
+// Runs the event loop for `ms` milliseconds, or until `done` says so.
+inline void Pump(int ms, const std::function<bool()>& done = {}) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (done && done()) return;
+    }
+}
+
+// Once a popup is open, hands it to `inspect`, then closes it with Escape
+// (or triggers the action `inspect` returns).
+inline void WhenPopupOpens(std::function<QAction*(QMenu*)> inspect) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [inspect, poll] {
+        auto* menu = dynamic_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            QTimer::singleShot(5, *poll);
+            return;
+        }
+        if (QAction* a = inspect(menu)) {
+            menu->setActiveAction(a);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+        } else {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(menu, &esc);
+        }
+        *poll = nullptr;  // break the cycle
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+}  // namespace window_test

@@ -1,0 +1,54 @@
+// A small deterministic voice synthesiser for the cat's three miaows.
+//
+// A miaow is a voiced sound: a glottal source at a pitch that follows a
+// contour, shaped by the resonances of the mouth (formants) as it opens from
+// "mi" through "a" and closes to "u". The source is built from its harmonics,
+// each weighted by the formant response at its frequency, so nothing aliases
+// and no filter can ring into a click; a seeded generator adds the slight
+// wavering of a real voice and a breath of noise.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace art {
+
+inline constexpr std::uint32_t kWaveRate = 22050;
+
+// A point of a contour: time as a fraction of the sound, and a value.
+struct Knot {
+    double t;
+    double v;
+};
+
+// The three formant frequencies (Hz) of a vowel.
+struct Vowel {
+    double f1, f2, f3;
+};
+
+struct VowelKnot {
+    double t;
+    Vowel vowel;
+};
+
+struct MiaowShape {
+    std::uint32_t samples;           // exact length
+    std::vector<Knot> pitch;         // fundamental, Hz
+    std::vector<VowelKnot> vowels;   // formant targets
+    std::vector<Knot> loudness;      // 0..1, multiplied with attack and decay
+    double attack;                   // seconds
+    double decay;                    // seconds
+    double breath;                   // share of noise, 0..1
+    double vibratoHz;
+    double vibratoDepth;             // fraction of the pitch
+    std::uint32_t seed;
+};
+
+// The three built-in miaows: 1 short and bright, 2 long and pleading,
+// 3 middling with a rising end.
+MiaowShape BuiltInMiaow(int n);
+
+// 8-bit unsigned samples, silence 128, peaks well inside 1..254.
+std::vector<std::uint8_t> Synthesise(const MiaowShape& shape);
+
+}  // namespace art
