@@ -16,12 +16,14 @@
 
 #include "platform/base/wintypes.h"
 #include "platform/files/file.h"
+#include "platform/gdi/dib.h"
 #include "platform/gdi/gdi.h"
 
 class CDIB {
 public:
     // Size of the info block: a 40-byte BITMAPINFOHEADER and 256 RGBQUADs.
-    static constexpr std::size_t kInfoSize = 40 + 256 * 4;
+    static constexpr std::size_t kInfoSize = sizeof(gdi::BITMAPINFO);
+    static_assert(kInfoSize == 1064);
     // Largest picture accepted: per side, and pixel bytes in all.
     static constexpr std::int64_t kMaxSide = 16384;
     static constexpr std::int64_t kMaxPixelBytes = 256 * 1024 * 1024;
@@ -50,12 +52,13 @@ public:
 
     // The info block (header and table; null after a failed Create) and the
     // pixel block with its length, as drawing needs them.
-    const BYTE* Info() const { return m_pInfo.get(); }
+    const gdi::BITMAPINFO* GetInfo() const { return m_pInfo.get(); }
+    const BYTE* Info() const { return reinterpret_cast<const BYTE*>(m_pInfo.get()); }
     const BYTE* Bits() const { return m_pBits.get(); }
     std::size_t BitsSize() const { return m_nBitsSize; }
 
 private:
-    std::unique_ptr<BYTE[]> m_pInfo;
+    std::unique_ptr<gdi::BITMAPINFO> m_pInfo;
     std::unique_ptr<BYTE[]> m_pBits;
     std::size_t m_nBitsSize = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/dc_impl.h"
 #include "platform/gdi/pixels.h"
+#include "platform/gdi/regions.h"
 
 namespace gdi {
 
@@ -11,15 +12,6 @@ BOOL Transfer(DC::Impl& dst, COLORREF dstText, COLORREF dstBk, std::int64_t x, s
               std::int64_t xSrc, std::int64_t ySrc, std::int64_t wSrc, std::int64_t hSrc,
               DWORD rop);
 }  // namespace detail
-
-namespace {
-
-int KindOf(const Region& r) {
-    if (r.IsEmpty()) return NULLREGION;
-    return r.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
-}  // namespace
 
 DC::DC() : m_impl(std::make_unique<Impl>()) {}
 
@@ -95,7 +87,7 @@ int DC::SelectClipRgn(const Region* rgn) {
     if (!d.surface && !d.hasUserClip) {
         return (d.bitmap && !d.bitmap->IsEmpty()) ? SIMPLEREGION : NULLREGION;
     }
-    return KindOf(d.clip);
+    return RegionKind(d.clip);
 }
 
 const Region* DC::GetClipRegion() const {
@@ -107,7 +99,7 @@ int DC::GetClipBox(RECT* out) const {
     const Impl& d = *m_impl;
     if (d.surface || d.hasUserClip) {
         *out = d.clip.Bounds();
-        return KindOf(d.clip);
+        return RegionKind(d.clip);
     }
     if (!d.bitmap || d.bitmap->IsEmpty()) {
         *out = RECT{};

@@ -147,7 +147,10 @@ std::optional<std::string> ProfilePath(const char* fileName) {
         return std::nullopt;
     }
     const std::string dir = ConfigDirectory();
-    if (dir.empty()) return std::nullopt;
+    if (dir.empty()) {
+        purrl::log::Warn("could not find the settings folder: no home folder is known");
+        return std::nullopt;
+    }
     return dir + "/" + std::string(name);
 }
 

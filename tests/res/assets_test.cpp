@@ -19,7 +19,9 @@ namespace {
 
 using platform::module::ResType;
 
-const platform::module::Module* App() { return platform::module::GetModuleHandleA(nullptr); }
+const platform::module::Module* App() {
+    return platform::module::GetModuleHandleA(nullptr);
+}
 
 art::Dib LoadDib(int id) {
     auto bytes = App()->FindResource(ResType::Bitmap, id);
@@ -115,8 +117,10 @@ struct Recolour {
 };
 
 TEST(Sprites, EachMapEntryRecoloursOnlyItsPart) {
-    const gdi::COLORMAP base[5] = {{0xC0C0C0, 0xFFFFFF}, {0x808080, 0x808080},
-                                   {0xFFFF00, 0xFFFF00}, {0x008080, 0x008080},
+    const gdi::COLORMAP base[5] = {{0xC0C0C0, 0xFFFFFF},
+                                   {0x808080, 0x808080},
+                                   {0xFFFF00, 0xFFFF00},
+                                   {0x008080, 0x008080},
                                    {0x000080, 0x000080}};
     std::set<int> all;
     for (const CatSpriteInfo& e : kCatSprites) all.insert(e.id);
@@ -129,8 +133,7 @@ TEST(Sprites, EachMapEntryRecoloursOnlyItsPart) {
         std::copy(std::begin(base), std::end(base), map);
         map[rc.entry].to = probe;
         for (const CatSpriteInfo& e : kCatSprites) {
-            SCOPED_TRACE("entry " + std::to_string(rc.entry) + ", sprite " +
-                         std::to_string(e.id));
+            SCOPED_TRACE("entry " + std::to_string(rc.entry) + ", sprite " + std::to_string(e.id));
             const gdi::Bitmap before = gdi::CreateMappedBitmap(App(), e.id, 0, base, 5);
             const gdi::Bitmap after = gdi::CreateMappedBitmap(App(), e.id, 0, map, 5);
             const gdi::Bitmap outline = gdi::LoadBitmap(App(), e.outlineId);
@@ -198,7 +201,9 @@ TEST(About, OneBitPictureWithATrailFromTheLeftAlongTheBottomUpTheRight) {
 std::pair<int, int> PngSize(platform::module::Bytes b) {
     static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (b.size() < 24 || !std::equal(sig, sig + 8, b.begin())) return {0, 0};
-    auto be = [&](int at) { return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]; };
+    auto be = [&](int at) {
+        return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+    };
     return {be(16), be(20)};
 }
 
@@ -221,12 +226,13 @@ struct WaveCase {
 };
 
 std::uint32_t Le32(platform::module::Bytes b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+           (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 TEST(Waves, MonoEightBitPcmOfExactLengthWithoutClicksOrClipping) {
-    for (const WaveCase& wc : {WaveCase{"SND_1", 10347}, WaveCase{"SND_2", 21645},
-                               WaveCase{"SND_3", 15640}}) {
+    for (const WaveCase& wc :
+         {WaveCase{"SND_1", 10347}, WaveCase{"SND_2", 21645}, WaveCase{"SND_3", 15640}}) {
         SCOPED_TRACE(wc.name);
         auto wave = App()->FindResource(ResType::Wave, wc.name);
         ASSERT_TRUE(wave);

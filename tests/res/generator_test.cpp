@@ -53,13 +53,13 @@ std::vector<fs::path> Files(const fs::path& root) {
 TEST_F(Generators, TwoRunsWriteIdenticalBytesAndTheBuildEmbeddedThem) {
     for (const char* run : {"a", "b"}) {
         fs::create_directories(m_dir / run / "sounds");
-        const Outcome art = Execute(std::string(PURRL_ARTGEN) + " " PURRL_RES_SOURCE " " +
-                                    (m_dir / run / "art").string() + " " +
-                                    (m_dir / run / "hicolor").string(),
-                                m_dir / "log");
+        const Outcome art =
+            Execute(std::string(PURRL_ARTGEN) + " " PURRL_RES_SOURCE " " +
+                        (m_dir / run / "art").string() + " " + (m_dir / run / "hicolor").string(),
+                    m_dir / "log");
         ASSERT_EQ(art.status, 0) << art.output;
-        const Outcome snd = Execute(std::string(PURRL_MIAOW) + " " + (m_dir / run / "sounds").string(),
-                                m_dir / "log");
+        const Outcome snd = Execute(
+            std::string(PURRL_MIAOW) + " " + (m_dir / run / "sounds").string(), m_dir / "log");
         ASSERT_EQ(snd.status, 0) << snd.output;
     }
     const auto files = Files(m_dir / "a");
@@ -103,7 +103,8 @@ TEST_F(Generators, AFaultySourceStopsTheBuildWithItsFileAndLine) {
         {"too few rows", "sprites/131.txt", "sprite 131\n" + grid.substr(30), "must have 30"},
         {"a row too short", "sprites/131.txt", "sprite 131\n" + wrongWidth,
          "131.txt:5: row 3 is 28 pixels wide"},
-        {"not in the legend", "sprites/131.txt", "sprite 131\n" + strange, "'Q' is not in the legend"},
+        {"not in the legend", "sprites/131.txt", "sprite 131\n" + strange,
+         "'Q' is not in the legend"},
         {"a colour the sprite may not use", "sprites/131.txt", "; a comment\nsprite 131\n" + maroon,
          "131.txt:8: column 5: 'm' is not one of this picture's colours"},
         {"wrong header", "sprites/131.txt", "sprite 132\n" + grid, "must be \"sprite 131\""},
@@ -116,9 +117,9 @@ TEST_F(Generators, AFaultySourceStopsTheBuildWithItsFileAndLine) {
         fs::remove_all(src);
         fs::copy(PURRL_RES_SOURCE, src, fs::copy_options::recursive);
         std::ofstream(src / bad.file, std::ios::trunc) << bad.text;
-        const Outcome r = Execute(std::string(PURRL_ARTGEN) + " " + src.string() + " " +
-                                  (m_dir / "out").string(),
-                              m_dir / "log");
+        const Outcome r =
+            Execute(std::string(PURRL_ARTGEN) + " " + src.string() + " " + (m_dir / "out").string(),
+                    m_dir / "log");
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.output.find(bad.message), std::string::npos) << r.output;
     }

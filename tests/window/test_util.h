@@ -24,13 +24,13 @@ inline void Pump(int ms, const std::function<bool()>& done = {}) {
 // Once a popup is open, hands it to `inspect`, then closes it with Escape
 // (or triggers the action `inspect` returns).
 inline void WhenPopupOpens(std::function<QAction*(QMenu*)> inspect) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [inspect, poll] {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, inspect] {
         auto* menu = dynamic_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            QTimer::singleShot(5, *poll);
-            return;
-        }
+        if (!menu) return;
+        poll->stop();
+        poll->deleteLater();
         if (QAction* a = inspect(menu)) {
             menu->setActiveAction(a);
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -39,9 +39,8 @@ inline void WhenPopupOpens(std::function<QAction*(QMenu*)> inspect) {
             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(menu, &esc);
         }
-        *poll = nullptr;  // break the cycle
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    poll->start();
 }
 
 }  // namespace window_test

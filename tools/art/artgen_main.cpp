@@ -72,8 +72,8 @@ art::IndexImage BuildAbout(const fs::path& path, const std::vector<art::SpriteBi
         for (std::size_t i = 0; i < art::kSprites.size(); ++i)
             if (art::kSprites[i].id == id) index = static_cast<int>(i);
         if (index < 0)
-            throw Failure{path.string() + ":" + std::to_string(lineNo) + ": " +
-                          std::to_string(id) + " is not a sprite id"};
+            throw Failure{path.string() + ":" + std::to_string(lineNo) + ": " + std::to_string(id) +
+                          " is not a sprite id"};
         const art::IndexImage& o = built[index].outline;
         for (int sy = 0; sy < o.height; ++sy)
             for (int sx = 0; sx < o.width; ++sx)
@@ -89,8 +89,7 @@ art::RgbaImage LoadIcon(const fs::path& path, int size) {
     auto src = art::ReadPixelSource(path, &error);
     if (!src) throw Failure{error};
     if (src->kind != "icon" || src->numbers.size() != 1 || src->numbers[0] != size)
-        throw Failure{path.string() + ": the header must be \"icon " + std::to_string(size) +
-                      "\""};
+        throw Failure{path.string() + ": the header must be \"icon " + std::to_string(size) + "\""};
     auto img = art::DecodePixels(*src, size, size, "", &error);
     if (!img) throw Failure{error};
     art::RgbaImage out(size, size, 0);
@@ -113,8 +112,8 @@ art::RgbaImage Crop(const art::RgbaImage& in, int margin) {
         for (int x = 0; x < out.width; ++x) out.at(x, y) = in.at(x + margin, y + margin);
     for (int y = 0; y < in.height; ++y)
         for (int x = 0; x < in.width; ++x) {
-            const bool edge = x < margin || y < margin || x >= in.width - margin ||
-                              y >= in.height - margin;
+            const bool edge =
+                x < margin || y < margin || x >= in.width - margin || y >= in.height - margin;
             if (edge && (in.at(x, y) >> 24) != 0)
                 throw Failure{"the 24-pixel icon must leave a " + std::to_string(margin) +
                               "-pixel clear border, as the 22-pixel icon is cut from it"};
@@ -147,7 +146,7 @@ void Run(const fs::path& srcDir, const fs::path& outDir, const fs::path& hicolor
     const art::RgbaImage i24 = LoadIcon(srcDir / "art" / "icon24.txt", 24);
     const art::RgbaImage i32 = LoadIcon(srcDir / "art" / "icon32.txt", 32);
     const std::vector<std::pair<int, art::RgbaImage>> sizes = {
-        {16, i16}, {22, Crop(i24, 1)}, {24, i24}, {32, i32},
+        {16, i16},           {22, Crop(i24, 1)},  {24, i24},           {32, i32},
         {48, Scale(i24, 2)}, {64, Scale(i32, 2)}, {128, Scale(i32, 4)}};
     for (const auto& [n, img] : sizes) {
         const art::Bytes png = art::EncodePng(img);

@@ -87,7 +87,9 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc) 
     return ~crc;
 }
 
-Bytes EncodeBmp4(const IndexImage& img) { return EncodeBmp(img, 4, kVga.data(), 16); }
+Bytes EncodeBmp4(const IndexImage& img) {
+    return EncodeBmp(img, 4, kVga.data(), 16);
+}
 
 Bytes EncodeBmp1(const IndexImage& bits) {
     static const Rgb table[2] = {0x000000, 0xFFFFFF};
@@ -145,8 +147,8 @@ Bytes EncodeWave8(const std::vector<std::uint8_t>& samples, std::uint32_t rate) 
     PutTag(b, "WAVE");
     PutTag(b, "fmt ");
     Put32(b, 16);
-    Put16(b, 1);     // PCM
-    Put16(b, 1);     // mono
+    Put16(b, 1);  // PCM
+    Put16(b, 1);  // mono
     Put32(b, rate);
     Put32(b, rate);  // bytes per second
     Put16(b, 1);     // block align

@@ -24,9 +24,22 @@ inline constexpr std::array<Rgb, 16> kVga = {
 
 // Palette indices of the colours the art uses.
 enum Vga : std::uint8_t {
-    kBlack = 0, kMaroon = 1, kGreen = 2, kOlive = 3, kNavy = 4, kPurple = 5, kTeal = 6,
-    kGrey = 7, kSilver = 8, kRed = 9, kLime = 10, kYellow = 11, kBlue = 12, kFuchsia = 13,
-    kAqua = 14, kWhite = 15,
+    kBlack = 0,
+    kMaroon = 1,
+    kGreen = 2,
+    kOlive = 3,
+    kNavy = 4,
+    kPurple = 5,
+    kTeal = 6,
+    kGrey = 7,
+    kSilver = 8,
+    kRed = 9,
+    kLime = 10,
+    kYellow = 11,
+    kBlue = 12,
+    kFuchsia = 13,
+    kAqua = 14,
+    kWhite = 15,
 };
 
 // A picture of palette indices, row 0 at the top.

@@ -73,19 +73,34 @@ MiaowShape BuiltInMiaow(int n) {
                     {{0.0, 640}, {0.25, 860}, {0.45, 910}, {0.8, 720}, {1.0, 600}},
                     {{0.0, m}, {0.1, i}, {0.4, a}, {0.7, a}, {1.0, u}},
                     {{0.0, 0.7}, {0.3, 1.0}, {0.75, 0.85}, {1.0, 0.5}},
-                    0.03, 0.12, 0.05, 7.0, 0.006, 0x51A7u};
+                    0.03,
+                    0.12,
+                    0.05,
+                    7.0,
+                    0.006,
+                    0x51A7u};
         case 2:  // long and pleading: a slow swell, a wavering hold, a sad fall
             return {21645,
                     {{0.0, 470}, {0.18, 640}, {0.4, 720}, {0.62, 690}, {0.85, 540}, {1.0, 430}},
                     {{0.0, m}, {0.12, i}, {0.35, a}, {0.7, a}, {0.92, u}, {1.0, u}},
                     {{0.0, 0.5}, {0.3, 1.0}, {0.65, 0.9}, {1.0, 0.45}},
-                    0.07, 0.25, 0.07, 5.5, 0.018, 0xC47u};
+                    0.07,
+                    0.25,
+                    0.07,
+                    5.5,
+                    0.018,
+                    0xC47u};
         default:  // middling, ending on a rising question
             return {15640,
                     {{0.0, 560}, {0.22, 720}, {0.5, 600}, {0.72, 580}, {1.0, 880}},
                     {{0.0, m}, {0.1, i}, {0.38, a}, {0.62, a}, {0.85, u}, {1.0, i}},
                     {{0.0, 0.6}, {0.3, 1.0}, {0.6, 0.8}, {1.0, 0.75}},
-                    0.04, 0.10, 0.06, 6.0, 0.01, 0x3E0u};
+                    0.04,
+                    0.10,
+                    0.06,
+                    6.0,
+                    0.01,
+                    0x3E0u};
     }
 }
 
@@ -96,8 +111,8 @@ std::vector<std::uint8_t> Synthesise(const MiaowShape& shape) {
     std::vector<double> out(n, 0.0);
     Drift jitter{Noise{shape.seed}};
     Noise breath{shape.seed * 2654435761u + 1u};
-    double phase = 0;                  // of the fundamental, in cycles
-    double nz1 = 0, nz2 = 0;           // noise resonator state
+    double phase = 0;         // of the fundamental, in cycles
+    double nz1 = 0, nz2 = 0;  // noise resonator state
     for (std::uint32_t s = 0; s < n; ++s) {
         const double t = s / rate;
         const double frac = s / static_cast<double>(n - 1);
@@ -116,8 +131,8 @@ std::vector<std::uint8_t> Synthesise(const MiaowShape& shape) {
             // Glottal source: falling about 9 dB an octave, bright enough for
             // the upper formants to carry the vowel.
             const double src = 1.0 / std::pow(k, 1.5);
-            const double tract = Resonance(f, v.f1, 80) * Resonance(f, v.f2, 120) *
-                                 Resonance(f, v.f3, 200);
+            const double tract =
+                Resonance(f, v.f1, 80) * Resonance(f, v.f2, 120) * Resonance(f, v.f3, 200);
             voiced += src * tract * std::sin(2 * kPi * k * phase);
         }
 
@@ -133,7 +148,8 @@ std::vector<std::uint8_t> Synthesise(const MiaowShape& shape) {
         double env = Contour(shape.loudness, frac) * (0.55 + 0.45 * open);
         if (t < shape.attack) env *= 0.5 - 0.5 * std::cos(kPi * t / shape.attack);
         const double left = seconds - t - 1.0 / rate;
-        if (left < shape.decay) env *= 0.5 - 0.5 * std::cos(kPi * std::max(0.0, left) / shape.decay);
+        if (left < shape.decay)
+            env *= 0.5 - 0.5 * std::cos(kPi * std::max(0.0, left) / shape.decay);
         out[s] = env * (voiced + shape.breath * 0.05 * nz);
     }
     double peak = 0;

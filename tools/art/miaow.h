@@ -32,15 +32,15 @@ struct VowelKnot {
 };
 
 struct MiaowShape {
-    std::uint32_t samples;           // exact length
-    std::vector<Knot> pitch;         // fundamental, Hz
-    std::vector<VowelKnot> vowels;   // formant targets
-    std::vector<Knot> loudness;      // 0..1, multiplied with attack and decay
-    double attack;                   // seconds
-    double decay;                    // seconds
-    double breath;                   // share of noise, 0..1
+    std::uint32_t samples;          // exact length
+    std::vector<Knot> pitch;        // fundamental, Hz
+    std::vector<VowelKnot> vowels;  // formant targets
+    std::vector<Knot> loudness;     // 0..1, multiplied with attack and decay
+    double attack;                  // seconds
+    double decay;                   // seconds
+    double breath;                  // share of noise, 0..1
     double vibratoHz;
-    double vibratoDepth;             // fraction of the pitch
+    double vibratoDepth;  // fraction of the pitch
     std::uint32_t seed;
 };
 

@@ -21,7 +21,9 @@ std::optional<std::uint8_t> LegendIndex(char c) {
     return static_cast<std::uint8_t>(pos);
 }
 
-char LegendChar(std::uint8_t index) { return index < 16 ? kLegend[index] : '.'; }
+char LegendChar(std::uint8_t index) {
+    return index < 16 ? kLegend[index] : '.';
+}
 
 std::optional<PixelSource> ReadPixelSource(const std::filesystem::path& path, std::string* error) {
     std::ifstream in(path);
@@ -67,9 +69,8 @@ std::optional<IndexImage> DecodePixels(const PixelSource& src, int width, int he
                                        std::string_view allowed, std::string* error) {
     if (static_cast<int>(src.rows.size()) != height) {
         *error = Where(src.path, src.firstRowLine) + "the picture has " +
-                 std::to_string(src.rows.size()) + " rows, it must have " +
-                 std::to_string(height) + " (" + std::to_string(width) + " x " +
-                 std::to_string(height) + ")";
+                 std::to_string(src.rows.size()) + " rows, it must have " + std::to_string(height) +
+                 " (" + std::to_string(width) + " x " + std::to_string(height) + ")";
         return std::nullopt;
     }
     IndexImage img(width, height);

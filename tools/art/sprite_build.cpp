@@ -4,8 +4,7 @@ namespace art {
 
 SpriteBitmaps BuildSprite(const IndexImage& art) {
     SpriteBitmaps out{IndexImage(art.width, art.height, kBlack),
-                      IndexImage(art.width, art.height, 1),
-                      IndexImage(art.width, art.height, 0)};
+                      IndexImage(art.width, art.height, 1), IndexImage(art.width, art.height, 0)};
     auto open = [&](int x, int y) { return !art.inside(x, y) || art.at(x, y) == kTransparent; };
     for (int y = 0; y < art.height; ++y) {
         for (int x = 0; x < art.width; ++x) {

@@ -31,10 +31,9 @@ const std::vector<std::vector<int>> kRows = {
 };
 
 // Digits 3 x 5 for labelling the sprites with their ids.
-const char* kDigits[10] = {"111101101101111", "010110010010111", "111001111100111",
-                           "111001111001111", "101101111001001", "111100111001111",
-                           "111100111101111", "111001001010010", "111101111101111",
-                           "111101111001111"};
+const char* kDigits[10] = {
+    "111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
+    "111100111001111", "111100111101111", "111001001010010", "111101111101111", "111101111001111"};
 
 void Label(art::RgbaImage& img, int x, int y, int id, std::uint32_t colour) {
     const std::string s = std::to_string(id);
@@ -98,8 +97,8 @@ int main(int argc, char** argv) {
         std::cerr << "purrl_spritesheet: the sprites could not be loaded\n";
         return 1;
     }
-    const std::array<Background, 2> backgrounds = {{{"light", 0xECE8DF, 0x606060},
-                                                    {"dark", 0x23262B, 0xA0A0A0}}};
+    const std::array<Background, 2> backgrounds = {
+        {{"light", 0xECE8DF, 0x606060}, {"dark", 0x23262B, 0xA0A0A0}}};
     std::vector<art::RgbaImage> overview;
     for (int scale : {1, 3}) {
         for (const Mode& mode : SheetModes()) {

@@ -1,0 +1,128 @@
+// One tick of the cat (erase of the last image, the next image masked in)
+// while chasing and while asleep, at sizes 1.0 and 3.0, in colour and in
+// outline mode, on surfaces from 320 x 200 to 3840 x 2160; and the reload of
+// the ninety sprites. A tick must cost in proportion to the sprite's area,
+// whatever the size of the surface.
+#include <benchmark/benchmark.h>
+
+#include "engine/cat.h"
+#include "engine/cat_host.h"
+#include "platform/module/module.h"
+#include "platform/window/window.h"
+
+namespace {
+
+class BenchPointer : public platform::window::PointerSource {
+public:
+    POINT GetCursorPos() const override { return m_pos; }
+    POINT m_pos{};
+};
+
+class BenchHost : public CCatHost {
+public:
+    int GetPlatform() const override { return 95; }
+    const gdi::COLORMAP* GetColorMap() const override { return m_map; }
+    int GetColorMapCount() const override { return 5; }
+    BOOL GetOutlineCat() const override { return m_bOutline; }
+    int GetSoundChoice(CatEvent) const override { return 0; }
+    void PlayEventSound(int) override {}
+    const platform::module::Module* GetModule() const override {
+        return platform::module::GetModuleHandleA(nullptr);
+    }
+    platform::window::Desktop& GetDesktop() override { return m_desktop; }
+
+    BOOL m_bOutline = FALSE;
+    gdi::COLORMAP m_map[5] = {{0x00C0C0C0, 0x00FFFFFF},
+                              {0x00808080, 0x00808080},
+                              {0x00FFFF00, 0x00FFFF00},
+                              {0x00008080, 0x00008080},
+                              {0x00000080, 0x00000080}};
+    platform::window::Desktop m_desktop;
+};
+
+constexpr LONG kSurfaces[][2] = {{320, 200}, {1920, 1080}, {3840, 2160}};
+
+// A cat window of the surface size at the screen's origin, and the cat in it.
+struct Scene {
+    Scene(int surface, int factorTenths, bool outline) {
+        const LONG w = kSurfaces[surface][0], h = kSurfaces[surface][1];
+        window.SetGeometry(RECT{0, 0, w, h}, RECT{0, 0, w, h});
+        window.UpdateWindow();
+        host.m_bOutline = outline;
+        host.m_desktop.SetPointer(&pointer);
+        cat = std::make_unique<CCat>(host);
+        cat->m_fFactor = static_cast<float>(factorTenths) * 0.1f;
+        cat->m_nTravelDistance = 12;
+        cat->m_bTracking = FALSE;
+        // Somewhere the largest sprite fits at size 3.0 on the smallest
+        // surface, away from the edges.
+        start = POINT{std::min<LONG>(w / 2, 10), std::min<LONG>(h / 2, 10)};
+    }
+    bool Loaded() { return !cat->GetSprite(131, 0)->IsEmpty(); }
+
+    platform::window::Window window;
+    BenchPointer pointer;
+    BenchHost host;
+    std::unique_ptr<CCat> cat;
+    POINT start{};
+};
+
+void Label(benchmark::State& state) {
+    const int s = static_cast<int>(state.range(0));
+    state.SetLabel(std::to_string(kSurfaces[s][0]) + "x" + std::to_string(kSurfaces[s][1]) +
+                   " factor " + std::to_string(state.range(1) / 10) + "." +
+                   std::to_string(state.range(1) % 10) + (state.range(2) ? " outline" : " colour"));
+}
+
+void BM_ChaseTick(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                state.range(2) != 0);
+    if (!scene.Loaded()) return state.SkipWithError("the cat's art is not built in");
+    CCat& cat = *scene.cat;
+    // The pointer far to the right: the cat runs right, images 141 and 144.
+    scene.pointer.m_pos = POINT{1000000, scene.start.y + 30};
+    cat.m_nState = 1;
+    for (auto _ : state) {
+        cat.m_ptPos = scene.start;
+        cat.Step(&scene.window, TRUE);
+    }
+    Label(state);
+}
+
+void BM_SleepTick(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                state.range(2) != 0);
+    if (!scene.Loaded()) return state.SkipWithError("the cat's art is not built in");
+    CCat& cat = *scene.cat;
+    cat.m_ptPos = scene.start;
+    scene.pointer.m_pos = POINT{scene.start.x + 10, scene.start.y + 30};
+    cat.m_nExtraThreshold = 0x7FFFFFFF;
+    for (auto _ : state) {
+        cat.m_nState = 10;  // a breath: the last image erased, 155 drawn
+        cat.Step(&scene.window, TRUE);
+    }
+    Label(state);
+}
+
+void BM_ReloadSprites(benchmark::State& state) {
+    Scene scene(0, 10, false);
+    if (!scene.Loaded()) return state.SkipWithError("the cat's art is not built in");
+    for (auto _ : state) {
+        scene.cat->FreeSprites();
+        scene.cat->LoadSprites();
+    }
+}
+
+void TickArgs(benchmark::internal::Benchmark* b) {
+    for (const int surface : {0, 1, 2})
+        for (const int factor : {10, 30})
+            for (const int outline : {0, 1}) b->Args({surface, factor, outline});
+}
+
+BENCHMARK(BM_ChaseTick)->Apply(TickArgs);
+BENCHMARK(BM_SleepTick)->Apply(TickArgs);
+BENCHMARK(BM_ReloadSprites);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,111 @@
+// The desktop surface: where the cat finds it, how it is shown, and that
+// repainting it clears it back to transparent.
+#include <gtest/gtest.h>
+
+#include <QScreen>
+#include <QWidget>
+
+#include "platform/window/desktop_surface.h"
+#include "test_util.h"
+
+using namespace platform::window;
+using window_test::Pump;
+
+namespace {
+
+QWidget* SurfaceWidget() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QStringLiteral("Purrl! desktop")) return w;
+    return nullptr;
+}
+
+QRect VirtualScreen() {
+    QRect all;
+    for (QScreen* s : QGuiApplication::screens()) all |= s->geometry();
+    return all;
+}
+
+}  // namespace
+
+TEST(DesktopSurface, FoundWhereTheCatLooksForIt) {
+    Desktop desktop;
+    DesktopSurface surface(desktop);
+    Window* progman = desktop.FindWindow("Progman", nullptr);
+    ASSERT_NE(progman, nullptr);
+    Window* child = progman->GetWindow(GW_CHILD);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetWindow(GW_CHILD), &surface.Surface());
+    EXPECT_EQ(desktop.GetDesktopWindow(), &surface.Surface());
+    // Hidden, it holds no pixels and drawing there does nothing.
+    EXPECT_TRUE(surface.Surface().BackingStore().IsEmpty());
+    surface.Surface().InvalidateRect(nullptr, TRUE);
+    surface.Surface().UpdateWindow();
+}
+
+TEST(DesktopSurface, GoneFromTheDesktopWithIt) {
+    Desktop desktop;
+    {
+        DesktopSurface surface(desktop);
+    }
+    EXPECT_EQ(desktop.FindWindow("Progman", nullptr), nullptr);
+    EXPECT_EQ(desktop.GetDesktopWindow(), nullptr);
+}
+
+TEST(DesktopSurface, ShownOverTheVirtualScreenBelowAndClickThrough) {
+    Desktop desktop;
+    DesktopSurface surface(desktop);
+    surface.Show();
+    ASSERT_TRUE(surface.IsShown());
+    QWidget* w = SurfaceWidget();
+    ASSERT_NE(w, nullptr);
+    const Qt::WindowFlags f = w->windowFlags();
+    for (Qt::WindowType flag : {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnBottomHint,
+                                Qt::WindowTransparentForInput, Qt::WindowDoesNotAcceptFocus})
+        EXPECT_TRUE(f.testFlag(flag)) << flag;
+    EXPECT_FALSE(f.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(w->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(surface.IsTranslucent());  // no compositor offscreen
+
+    const QRect all = VirtualScreen();
+    EXPECT_EQ(w->geometry(), all);
+    const RECT r = surface.Surface().GetWindowRect();
+    EXPECT_EQ(r, (RECT{all.left(), all.top(), all.right() + 1, all.bottom() + 1}));
+    EXPECT_EQ(surface.Surface().BackingStore().GetKind(), gdi::Bitmap::Kind::Overlay);
+    EXPECT_EQ(surface.Surface().BackingStore().Width(), all.width());
+    EXPECT_TRUE(surface.Surface().BackingStore().IsTransparent(0, 0));
+
+    surface.Hide();
+    EXPECT_FALSE(surface.IsShown());
+    EXPECT_TRUE(surface.Surface().BackingStore().IsEmpty());
+    surface.Show();  // shown again, the same widget
+    EXPECT_EQ(SurfaceWidget(), w);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST(DesktopSurface, RepaintingClearsItAndTheMaskFollowsThePaint) {
+    Desktop desktop;
+    DesktopSurface surface(desktop);
+    surface.Show();
+    QWidget* w = SurfaceWidget();
+    ASSERT_NE(w, nullptr);
+    Window& s = surface.Surface();
+    {
+        auto dc = s.GetWindowDC();
+        dc->FillSolidRect(RECT{100, 100, 130, 120}, RGB(10, 20, 30));
+    }
+    EXPECT_FALSE(s.BackingStore().IsTransparent(110, 110));
+    EXPECT_EQ(s.BackingStore().GetPixel(110, 110), RGB(10, 20, 30));
+    Pump(30);
+    // Without a compositor only the painted pixels are part of the window.
+    EXPECT_EQ(w->mask(), QRegion(100, 100, 30, 20));
+
+    // The desktop's repaint: the whole surface, erased.
+    s.InvalidateRect(nullptr, TRUE);
+    s.UpdateWindow();
+    EXPECT_TRUE(s.BackingStore().IsTransparent(110, 110));
+    EXPECT_TRUE(s.BackingStore().IsTransparent(129, 119));
+    Pump(30);
+    EXPECT_FALSE(w->mask().contains(QPoint(110, 110)));
+    EXPECT_FALSE(w->mask().intersects(w->rect()));
+}

@@ -1,0 +1,149 @@
+// Window timers and thread timers on the event loop.
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+#include <vector>
+
+#include "platform/window/timer.h"
+#include "test_util.h"
+
+using namespace platform::window;
+using window_test::Pump;
+
+TEST(Timers, IntervalsAreHeldToTheOldRange) {
+    const struct {
+        UINT asked, held;
+    } cases[] = {{0, 10}, {1, 10}, {9, 10}, {10, 10}, {120, 120},
+                 {0x7FFFFFFF, 0x7FFFFFFF}, {0x80000000u, 0x7FFFFFFF}, {0xFFFFFFFFu, 0x7FFFFFFF}};
+    WindowTimers timers([](UINT) {});
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClampTimerInterval(c.asked), c.held);
+        timers.SetTimer(99, c.asked);
+        EXPECT_EQ(timers.Interval(99), c.held) << c.asked;
+        const UINT id = SetTimer(nullptr, 0, c.asked, nullptr);
+        EXPECT_EQ(ThreadTimerInterval(id), c.held) << c.asked;
+        KillTimer(nullptr, id);
+    }
+}
+
+TEST(Timers, WindowTimerTicksWithItsIdAndIsReplacedInPlace) {
+    std::vector<UINT> ticks;
+    WindowTimers timers([&](UINT id) { ticks.push_back(id); });
+    EXPECT_EQ(timers.SetTimer(99, 10), 99u);
+    EXPECT_EQ(timers.SetTimer(7, 0x7FFFFFFF), 7u);
+    Pump(2000, [&] { return ticks.size() >= 3; });
+    ASSERT_GE(ticks.size(), 3u);
+    for (UINT id : ticks) EXPECT_EQ(id, 99u);
+
+    // Setting a running id again keeps one timer, with the new interval.
+    EXPECT_EQ(timers.SetTimer(99, 0x7FFFFFFF), 99u);
+    EXPECT_EQ(timers.Interval(99), 0x7FFFFFFFu);
+    ticks.clear();
+    Pump(100);
+    EXPECT_TRUE(ticks.empty());
+
+    EXPECT_TRUE(timers.KillTimer(99));
+    EXPECT_FALSE(timers.IsRunning(99));
+    EXPECT_FALSE(timers.KillTimer(99));
+    EXPECT_FALSE(timers.KillTimer(12345));
+    EXPECT_TRUE(timers.IsRunning(7));
+}
+
+TEST(Timers, AHandlerMayKillItsOwnTimer) {
+    int ticks = 0;
+    std::unique_ptr<WindowTimers> timers;
+    timers = std::make_unique<WindowTimers>([&](UINT id) {
+        ++ticks;
+        timers->KillTimer(id);
+    });
+    timers->SetTimer(1, 10);
+    Pump(300);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(Timers, ATickNeverOverlapsItselfInAModalLoop) {
+    int depth = 0, maxDepth = 0, ticks = 0;
+    WindowTimers timers([&](UINT) {
+        ++ticks;
+        maxDepth = std::max(maxDepth, ++depth);
+        if (ticks == 1) {
+            // A modal loop inside the handler, as a dialog would run.
+            QEventLoop loop;
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        --depth;
+    });
+    timers.SetTimer(1, 10);
+    Pump(400, [&] { return ticks >= 3; });
+    EXPECT_GE(ticks, 3);
+    EXPECT_EQ(maxDepth, 1);
+}
+
+namespace {
+
+std::vector<UINT> g_threadTicks;
+UINT g_killFromProc = 0;
+
+void RecordTick(Window* hwnd, UINT msg, UINT id, DWORD) {
+    EXPECT_EQ(hwnd, nullptr);
+    EXPECT_EQ(msg, WM_TIMER);
+    g_threadTicks.push_back(id);
+    if (id == g_killFromProc) KillTimer(nullptr, id);
+}
+
+void OtherProc(Window*, UINT, UINT id, DWORD) { g_threadTicks.push_back(id + 1000000); }
+
+}  // namespace
+
+TEST(Timers, ThreadTimerCallsItsProcedure) {
+    g_threadTicks.clear();
+    const UINT a = SetTimer(nullptr, 0, 10, RecordTick);
+    const UINT b = SetTimer(nullptr, 0, 10, RecordTick);
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_NE(a, b);
+    Pump(2000, [&] {
+        return std::count(g_threadTicks.begin(), g_threadTicks.end(), a) >= 2 &&
+               std::count(g_threadTicks.begin(), g_threadTicks.end(), b) >= 2;
+    });
+    EXPECT_GE(std::count(g_threadTicks.begin(), g_threadTicks.end(), a), 2);
+    EXPECT_GE(std::count(g_threadTicks.begin(), g_threadTicks.end(), b), 2);
+
+    // The id of a running timer replaces its procedure and interval.
+    EXPECT_EQ(SetTimer(nullptr, a, 20, OtherProc), a);
+    EXPECT_EQ(ThreadTimerInterval(a), 20u);
+    EXPECT_TRUE(KillTimer(nullptr, b));
+    g_threadTicks.clear();
+    Pump(2000, [&] { return g_threadTicks.size() >= 2; });
+    for (UINT t : g_threadTicks) EXPECT_EQ(t, a + 1000000);
+
+    EXPECT_TRUE(KillTimer(nullptr, a));
+    g_threadTicks.clear();
+    Pump(60);
+    EXPECT_TRUE(g_threadTicks.empty());
+}
+
+TEST(Timers, KillTimerOfUnknownOrKilledIds) {
+    EXPECT_FALSE(KillTimer(nullptr, 0));
+    EXPECT_FALSE(KillTimer(nullptr, 0xDEADBEEF));
+    const UINT id = SetTimer(nullptr, 0, 1000, RecordTick);
+    EXPECT_TRUE(KillTimer(nullptr, id));
+    EXPECT_FALSE(KillTimer(nullptr, id));
+    // An id that no longer runs makes a fresh timer, not a revived one.
+    const UINT again = SetTimer(nullptr, id, 1000, RecordTick);
+    EXPECT_NE(again, 0u);
+    EXPECT_NE(again, id);
+    EXPECT_TRUE(KillTimer(nullptr, again));
+}
+
+TEST(Timers, ThreadTimerKilledByItsOwnProcedureTicksOnce) {
+    g_threadTicks.clear();
+    const UINT id = SetTimer(nullptr, 0, 10, RecordTick);
+    g_killFromProc = id;
+    Pump(300);
+    g_killFromProc = 0;
+    EXPECT_EQ(std::count(g_threadTicks.begin(), g_threadTicks.end(), id), 1);
+    EXPECT_FALSE(KillTimer(nullptr, id));
+}
