@@ -23,10 +23,18 @@ void CPurrlApp::DeterminePlatform() {
         return;  // the platform code stays 0, which acts as 1
     }
     switch (info.dwPlatformId) {
-        case platform::version::VER_PLATFORM_WIN32_WINDOWS: m_nPlatform = 95; break;
-        case platform::version::VER_PLATFORM_WIN32_NT: m_nPlatform = 1; break;
-        case platform::version::VER_PLATFORM_WIN32s: m_nPlatform = 32; break;
-        default: m_nPlatform = 0; break;
+        case platform::version::VER_PLATFORM_WIN32_WINDOWS:
+            m_nPlatform = 95;
+            break;
+        case platform::version::VER_PLATFORM_WIN32_NT:
+            m_nPlatform = 1;
+            break;
+        case platform::version::VER_PLATFORM_WIN32s:
+            m_nPlatform = 32;
+            break;
+        default:
+            m_nPlatform = 0;
+            break;
     }
     // NT 4.0 and later have the newer shell and count as 95.
     if (m_nPlatform == 1 && info.dwMajorVersion > 3) m_nPlatform = 95;
@@ -34,11 +42,16 @@ void CPurrlApp::DeterminePlatform() {
 
 int CPurrlApp::GetSoundChoice(CatEvent event) const {
     switch (event) {
-        case CatEvent::WakeUp: return m_nSoundWakeup;
-        case CatEvent::Cleaning: return m_nSoundClean;
-        case CatEvent::Yawning: return m_nSoundYawn;
-        case CatEvent::SleepingLong: return m_nSoundSleepLong;
-        case CatEvent::Droppings: return m_nSoundShit;
+        case CatEvent::WakeUp:
+            return m_nSoundWakeup;
+        case CatEvent::Cleaning:
+            return m_nSoundClean;
+        case CatEvent::Yawning:
+            return m_nSoundYawn;
+        case CatEvent::SleepingLong:
+            return m_nSoundSleepLong;
+        case CatEvent::Droppings:
+            return m_nSoundShit;
     }
     return 0;
 }

@@ -15,10 +15,28 @@
 #include "platform/base/wintypes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sound/sound.h"
+#include "platform/window/command.h"
 #include "platform/window/placement.h"  // WINDOWPLACEMENT
 #include "platform/window/window.h"
 
 inline constexpr UINT kPlacementUnknown = 9999;  // flags of a placement never stored
+
+namespace platform::window {
+class DesktopSurface;
+class FrameWnd;
+class PointerSource;
+class View;
+}  // namespace platform::window
+
+class CPurrlApp;
+
+// The frame and the cat window start-up makes: the document template's
+// classes, handed in by the program so that the application stays below the
+// windows in the build.
+struct CSingleDocTemplate {
+    std::function<std::unique_ptr<platform::window::View>(CPurrlApp&)> createView;
+    std::function<std::unique_ptr<platform::window::FrameWnd>(CPurrlApp&)> createFrame;
+};
 
 class CPurrlApp : public CCatHost {
 public:
@@ -35,6 +53,21 @@ public:
     // Start-up rotation: the picture path becomes the picture file that
     // follows it in its directory (the first after the last).
     void AdvanceBackground();
+
+    // Start-up and shutdown of the desktop program (a QApplication exists).
+    // InitInstance always returns TRUE; ExitInstance runs after the main
+    // window is gone.
+    BOOL InitInstance(CSingleDocTemplate docTemplate);
+    int ExitInstance();
+
+    // Desktop mode: the desktop timer, the system-menu items, the surface.
+    void StartDesktopCat();
+    void StopDesktopCat();
+    // The Settings command's keep-on-top switch.
+    void SetKeepOnTop(BOOL bOnTop);
+
+    // The command target of the application, last in every route.
+    platform::window::CommandTarget& Commands() { return m_commands; }
 
     // Plays the sound choice through both gates.
     void PlayEventSound(int choice) override;
@@ -87,6 +120,30 @@ public:
     VersionQuery m_pfnGetVersionEx = platform::version::GetVersionExA;
     MessageBoxFn m_pfnMessageBox;
 
+    // The show command the program was started with (SW_SHOWNORMAL, or
+    // SW_SHOWMINIMIZED when asked to start on the desktop).
+    int m_nCmdShow = 1;
+    // The main window, once start-up has registered it.
+    platform::window::FrameWnd* m_pMainWnd = nullptr;
+
+    // The windows and toolkit objects of the desktop program (shell_parts.h).
+    struct ShellParts;
+
 private:
+    void RepaintDesktopSurface();
+    void RegisterCommands();
+
     platform::window::Desktop m_desktop;
+    platform::window::CommandTarget m_commands;
+    // The windows and toolkit objects start-up makes (the pointer, the
+    // desktop surface, the frame and the cat window). Their deleter comes
+    // with them, so that the application object alone needs no toolkit.
+    std::unique_ptr<ShellParts, void (*)(ShellParts*)> m_pShell{nullptr, nullptr};
 };
+
+// The desktop-stopped flag: ticks of the desktop timer that are already on
+// their way when desktop mode stops do nothing.
+extern BOOL g_bDesktopStopped;
+
+// The application object of the running program (set by InitInstance).
+CPurrlApp* AfxGetPurrlApp();

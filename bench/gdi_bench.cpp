@@ -70,9 +70,6 @@ void BM_PictureBehindErase(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_PictureBehindErase)
-    ->ArgNames({"w", "h"})
-    ->Args({640, 480})
-    ->Args({1920, 1080});
+BENCHMARK(BM_PictureBehindErase)->ArgNames({"w", "h"})->Args({640, 480})->Args({1920, 1080});
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
-#include <cstdlib>
 #include <limits>
 
 #include "engine/cat_chase.h"
@@ -19,8 +18,47 @@ namespace {
 constexpr LONG kTargetOffsetX = 10;
 constexpr LONG kTargetOffsetY = 30;
 
-// One image of the idle cycle, or nothing (0).
+// The states of the idle cycle that act: each erases the last image, draws
+// its own (or nothing) and may raise an event. Every other state only counts
+// up.
 constexpr int kNoSprite = 0;
+struct IdleRow {
+    int state;
+    int sprite;
+    bool hasEvent;
+    CatEvent event;
+    int next;  // 13 chooses for itself
+};
+constexpr IdleRow kIdleRows[] = {
+    {1, 153, false, {}, 3},  // arrived: seated
+    {2, 153, false, {}, 3},
+    {4, 162, true, CatEvent::Cleaning, 5},  // washing
+    {5, 153, false, {}, 6},
+    {6, 162, false, {}, 7},
+    {7, 154, false, {}, 8},                  // falls asleep
+    {10, 155, false, {}, 11},                // breathing
+    {13, 154, false, {}, 8},                 // end of a breath
+    {30, 140, true, CatEvent::Yawning, 31},  // the yawn
+    {31, 139, false, {}, 32},
+    {35, 140, false, {}, 36},
+    {39, 154, false, {}, 8},
+    {53, kNoSprite, false, {}, 1},                // the startled image goes
+    {60, 156, true, CatEvent::SleepingLong, 61},  // the thought bubble
+    {68, 154, false, {}, 8},
+    {80, 147, true, CatEvent::Droppings, 81},  // droppings
+    {84, 148, false, {}, 85},
+    {88, 149, false, {}, 89},
+    {92, 150, false, {}, 93},
+    {96, 151, false, {}, 97},
+    {104, 152, false, {}, 105},
+    {112, 154, false, {}, 8},  // back to sleep
+};
+
+const IdleRow* FindIdleRow(int state) {
+    for (const IdleRow& row : kIdleRows)
+        if (row.state == state) return &row;
+    return nullptr;
+}
 
 // |a - b| <= limit, in 64 bits: two 32-bit coordinates may lie 2^32 - 1 apart.
 bool Within(LONG a, LONG b, UINT limit) {
@@ -71,9 +109,13 @@ int CCat::DrawExtraThreshold() {
     return static_cast<int>(std::min<std::int64_t>(threshold, std::numeric_limits<int>::max()));
 }
 
-void CCat::StartDroppings() { m_nState = 80; }
+void CCat::StartDroppings() {
+    m_nState = 80;
+}
 
-void CCat::RaiseEvent(CatEvent event) { m_app.PlayEventSound(m_app.GetSoundChoice(event)); }
+void CCat::RaiseEvent(CatEvent event) {
+    m_app.PlayEventSound(m_app.GetSoundChoice(event));
+}
 
 bool CCat::FindSurface(Window* pSurface, BOOL bInWindow, POINT* target, Surface* out) {
     platform::window::Desktop& desktop = m_app.GetDesktop();
@@ -153,86 +195,60 @@ void CCat::Startle(Surface& surface) {
 }
 
 void CCat::BehaviourStep(Surface& surface) {
-    int sprite = kNoSprite;
-    bool erase = true;
-    bool event = false;
-    CatEvent which = CatEvent::WakeUp;
-    int next = m_nState + 1;
+    const IdleRow* row = FindIdleRow(m_nState);
+    if (!row) {  // a state without an action only counts up
+        ++m_nState;
+        return;
+    }
 
     switch (m_nState) {
-        case 1:
-        case 2: sprite = 153; next = 3; break;
-        case 4: sprite = 162; event = true; which = CatEvent::Cleaning; next = 5; break;
-        case 5: sprite = 153; next = 6; break;
         case 6:
-            sprite = 162;
             m_nBreathsSinceExtra = 0;
-            next = 7;
             break;
-        case 7:
-            sprite = 154;
+        case 7:  // falls asleep
             m_nBreathsSinceExtra = 0;
             m_nBreaths = 1;
-            next = 8;
             break;
-        case 10:
-            sprite = 155;
+        case 10:  // a breath
             ++m_nBreathsSinceExtra;
             ++m_nBreaths;
-            next = 11;
-            break;
-        case 13:
-            sprite = 154;
-            // Decided below, once the image is drawn.
             break;
         case 30:
             // The yawn starts a new count, judged against a fresh threshold
             // drawn with the ExtraDelay in force now.
             m_nBreathsSinceExtra = 0;
             m_nExtraThreshold = DrawExtraThreshold();
-            sprite = 140;
-            event = true;
-            which = CatEvent::Yawning;
-            next = 31;
             break;
-        case 31: sprite = 139; next = 32; break;
-        case 35: sprite = 140; next = 36; break;
-        case 39: sprite = 154; next = 8; break;
-        case 53: next = 1; break;  // the startled image goes; the chase follows
-        case 60: sprite = 156; event = true; which = CatEvent::SleepingLong; next = 61; break;
-        case 68: sprite = 154; next = 8; break;
-        case 80: sprite = 147; event = true; which = CatEvent::Droppings; next = 81; break;
-        case 84: sprite = 148; next = 85; break;
-        case 88: sprite = 149; next = 89; break;
-        case 92: sprite = 150; next = 93; break;
-        case 96: sprite = 151; next = 97; break;
-        case 104: sprite = 152; next = 105; break;
-        case 112: sprite = 154; next = 8; break;
-        default: erase = false; break;
+        default:
+            break;
     }
 
-    if (erase) Erase(surface.pWindow);
-    if (sprite == 156) {
+    Erase(surface.pWindow);
+    if (row->sprite == 156) {
         // The bubble rises above the cat, so that the sleeping cat at its
         // foot covers the place where the cat lies.
         const LONG offX = SaturateToLong(m_fFactor * 32.0f);
         const LONG offY = SaturateToLong(m_fFactor * 72.0f);
         DrawSprite(surface.pDC.get(),
-                   POINT{SaturatingSub(m_ptPos.x, offX), SaturatingSub(m_ptPos.y, offY)}, sprite);
-    } else if (sprite != kNoSprite) {
-        DrawSprite(surface.pDC.get(), m_ptPos, sprite);
+                   POINT{SaturatingSub(m_ptPos.x, offX), SaturatingSub(m_ptPos.y, offY)},
+                   row->sprite);
+    } else if (row->sprite != kNoSprite) {
+        DrawSprite(surface.pDC.get(), m_ptPos, row->sprite);
     }
-    if (event) RaiseEvent(which);
+    if (row->hasEvent) RaiseEvent(row->event);
 
-    if (m_nState == 13) {
-        if (m_nBreathsSinceExtra > m_nExtraThreshold)
-            next = 30;
-        else if (m_nBreaths % 30 == 0)
-            next = 60;
-        else if (m_nBreaths % 50 == 0)
-            next = 80;
-        else
-            next = 8;
+    if (m_nState != 13) {
+        m_nState = row->next;
+        return;
     }
-    m_nState = next;
+    // After a breath: a yawn when due, else every 30th breath the bubble,
+    // else every 50th the droppings, else sleep on.
+    if (m_nBreathsSinceExtra > m_nExtraThreshold)
+        m_nState = 30;
+    else if (m_nBreaths % 30 == 0)
+        m_nState = 60;
+    else if (m_nBreaths % 50 == 0)
+        m_nState = 80;
+    else
+        m_nState = 8;
 }

@@ -15,11 +15,11 @@ LONG SaturatingSub(LONG a, LONG b) {
 
 RunSprites RunSpritesFor(double t, double dx) {
     const bool right = dx > 0;
-    if (t >= 0.92) return {131, 132};                                // down
-    if (t >= 0.38) return right ? RunSprites{134, 135} : RunSprites{142, 143};  // down-right/left
+    if (t >= 0.92) return {131, 132};                                            // down
+    if (t >= 0.38) return right ? RunSprites{134, 135} : RunSprites{142, 143};   // down-right/left
     if (t >= -0.38) return right ? RunSprites{141, 144} : RunSprites{133, 136};  // right/left
-    if (t > -0.92) return right ? RunSprites{145, 146} : RunSprites{137, 138};  // up-right/left
-    return {157, 158};                                               // up
+    if (t > -0.92) return right ? RunSprites{145, 146} : RunSprites{137, 138};   // up-right/left
+    return {157, 158};                                                           // up
 }
 
 ChaseVector ChaseVectorTo(POINT from, POINT target) {

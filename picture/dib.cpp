@@ -31,10 +31,14 @@ T Load(const BYTE* p) {
 std::int64_t ColorCount(const BITMAPINFOHEADER& h) {
     if (h.biClrUsed != 0) return h.biClrUsed;
     switch (h.biBitCount) {
-        case 1: return 2;
-        case 4: return 16;
-        case 8: return 256;
-        default: return 0;
+        case 1:
+            return 2;
+        case 4:
+            return 16;
+        case 8:
+            return 256;
+        default:
+            return 0;
     }
 }
 
@@ -60,8 +64,7 @@ std::int64_t DeclaredImageBytes(const BITMAPINFOHEADER& h, std::string& why) {
         return 0;
     }
     if (width <= 0 || height == 0 || width > CDIB::kMaxSide || height > CDIB::kMaxSide) {
-        why = "size " + std::to_string(width) + " x " + std::to_string(height) +
-              " is out of range";
+        why = "size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range";
         return 0;
     }
     const std::int64_t image = (width * bits + 31) / 32 * 4 * height;
@@ -72,11 +75,15 @@ std::int64_t DeclaredImageBytes(const BITMAPINFOHEADER& h, std::string& why) {
     return image;
 }
 
-BYTE* NewBits(std::size_t size) { return new (std::nothrow) BYTE[size == 0 ? 1 : size]; }
+BYTE* NewBits(std::size_t size) {
+    return new (std::nothrow) BYTE[size == 0 ? 1 : size];
+}
 
 }  // namespace
 
-CDIB::CDIB() { Create(16, 16); }
+CDIB::CDIB() {
+    Create(16, 16);
+}
 
 CDIB::~CDIB() = default;
 
@@ -206,17 +213,23 @@ BOOL CDIB::Read(platform::files::File* file) {
 int CDIB::Draw(gdi::DC* dc, int x, int y) {
     if (!m_pInfo) return 0;
     const int w = Width(), h = Height();
-    return gdi::StretchDIBits(dc, x, y, w, h, 0, 0, w, h, m_pBits.get(), m_nBitsSize,
-                              m_pInfo.get(), gdi::DIB_RGB_COLORS, gdi::SRCCOPY);
+    return gdi::StretchDIBits(dc, x, y, w, h, 0, 0, w, h, m_pBits.get(), m_nBitsSize, m_pInfo.get(),
+                              gdi::DIB_RGB_COLORS, gdi::SRCCOPY);
 }
 
-int CDIB::Width() { return m_pInfo ? m_pInfo->bmiHeader.biWidth : 0; }
+int CDIB::Width() {
+    return m_pInfo ? m_pInfo->bmiHeader.biWidth : 0;
+}
 
-int CDIB::Height() { return m_pInfo ? m_pInfo->bmiHeader.biHeight : 0; }
+int CDIB::Height() {
+    return m_pInfo ? m_pInfo->bmiHeader.biHeight : 0;
+}
 
 int CDIB::NumColors() {
     // A held header never counts more than 256 (Read refuses such files).
     return m_pInfo ? static_cast<int>(ColorCount(m_pInfo->bmiHeader)) : 0;
 }
 
-gdi::RGBQUAD* CDIB::ColorTable() { return m_pInfo ? m_pInfo->bmiColors : nullptr; }
+gdi::RGBQUAD* CDIB::ColorTable() {
+    return m_pInfo ? m_pInfo->bmiColors : nullptr;
+}

@@ -1,9 +1,9 @@
 #include "platform/files/disk_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "platform/files/full_path.h"
 
@@ -12,22 +12,28 @@ namespace {
 
 FileError OpenError(int err) {
     switch (err) {
-        case ENOENT: return FileError::FileNotFound;
+        case ENOENT:
+            return FileError::FileNotFound;
         case ENOTDIR:
         case EISDIR:
         case ENAMETOOLONG:
         case ELOOP:
         case ENXIO:
-        case ENODEV: return FileError::BadPath;
+        case ENODEV:
+            return FileError::BadPath;
         case EACCES:
-        case EPERM: return FileError::AccessDenied;
-        default: return FileError::Generic;
+        case EPERM:
+            return FileError::AccessDenied;
+        default:
+            return FileError::Generic;
     }
 }
 
 }  // namespace
 
-DiskFile::~DiskFile() { Close(); }
+DiskFile::~DiskFile() {
+    Close();
+}
 
 void DiskFile::Open(const std::string& path) {
     Close();
@@ -76,9 +82,9 @@ std::uint64_t DiskFile::Seek(std::int64_t offset, SeekPosition from) {
     const off_t pos = ::lseek(m_fd, static_cast<off_t>(offset), whence);
     if (pos < 0) {
         const int err = errno;
-        throw FileException(err == EINVAL || err == EOVERFLOW ? FileError::BadSeek
-                                                              : FileError::Generic,
-                            m_strPath, err);
+        throw FileException(
+            err == EINVAL || err == EOVERFLOW ? FileError::BadSeek : FileError::Generic, m_strPath,
+            err);
     }
     return static_cast<std::uint64_t>(pos);
 }

@@ -10,12 +10,18 @@ namespace {
 
 const char* Describe(FileError cause) {
     switch (cause) {
-        case FileError::FileNotFound: return "file not found";
-        case FileError::BadPath: return "not a regular file";
-        case FileError::AccessDenied: return "access denied";
-        case FileError::BadSeek: return "seek before the start of the file";
-        case FileError::ReadFault: return "read error";
-        case FileError::Generic: break;
+        case FileError::FileNotFound:
+            return "file not found";
+        case FileError::BadPath:
+            return "not a regular file";
+        case FileError::AccessDenied:
+            return "access denied";
+        case FileError::BadSeek:
+            return "seek before the start of the file";
+        case FileError::ReadFault:
+            return "read error";
+        case FileError::Generic:
+            break;
     }
     return "file error";
 }

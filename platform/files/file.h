@@ -12,6 +12,7 @@
 #include <exception>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "platform/base/wintypes.h"
 

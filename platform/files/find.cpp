@@ -14,7 +14,9 @@ struct FindState {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Iterative wildcard match with single backtracking point: linear in
 // practice, no recursion for hostile names.

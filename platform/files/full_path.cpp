@@ -1,9 +1,9 @@
 #include "platform/files/full_path.h"
 
+#include <unistd.h>
 #include <climits>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace platform::files {

@@ -86,7 +86,9 @@ void Bitmap::DeleteObject() {
 }
 
 namespace {
-bool Inside(LONG x, LONG y, LONG w, LONG h) { return x >= 0 && y >= 0 && x < w && y < h; }
+bool Inside(LONG x, LONG y, LONG w, LONG h) {
+    return x >= 0 && y >= 0 && x < w && y < h;
+}
 size_t Index(LONG x, LONG y, LONG w) {
     return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
 }
@@ -153,7 +155,9 @@ std::uint8_t* Bitmap::MonoRow(LONG y) {
     return m_pixels->mono.data() + Index(0, y, m_width);
 }
 
-const std::uint8_t* Bitmap::MonoRow(LONG y) const { return const_cast<Bitmap*>(this)->MonoRow(y); }
+const std::uint8_t* Bitmap::MonoRow(LONG y) const {
+    return const_cast<Bitmap*>(this)->MonoRow(y);
+}
 
 Bitmap CreateBitmap(LONG width, LONG height, UINT planes, UINT bitsPerPixel, const void* bits) {
     const std::uint64_t depth = std::uint64_t{planes} * bitsPerPixel;

@@ -1,7 +1,9 @@
 // Block transfers: clipping first, then one tight loop per visible rectangle,
 // specialised at compile time for the source and destination pixel kinds and
 // the raster operation, so that no call or branch is made per pixel.
+#include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/gdi/dc_impl.h"
 #include "platform/gdi/pixels.h"
@@ -85,19 +87,24 @@ struct DstRow {
 };
 
 // n pixels: d[k] op= convert(src[k]) where src[k] = s[tab[k]] (stretching) or
-// s[k] (one to one).
+// s[k] (one to one). Rows never overlap here (an overlapping source is
+// copied aside first), which lets the compiler vectorise the loops.
 template <Rop R, Dst D, Src S, bool kTable>
-void Row(const DstRow& d, const SrcEl<S>* s, const std::int32_t* tab, int n, const Colors& c) {
-    for (int k = 0; k < n; ++k) {
-        const SrcEl<S> sv = kTable ? s[tab[k]] : s[k];
-        const auto v = Convert<S, D>(sv, c);
-        if constexpr (D == Dst::Color) {
-            d.color[k] = ApplyColor<R>(d.color[k], v);
-        } else if constexpr (D == Dst::Mono) {
-            d.mono[k] = ApplyMono<R>(d.mono[k], v);
-        } else {
-            ApplyOverlay<R>(d.color[k], d.keep[k], v);
-        }
+void Row(const DstRow& d, const SrcEl<S>* __restrict s, const std::int32_t* __restrict tab, int n,
+         const Colors& c) {
+    if constexpr (D == Dst::Color) {
+        u32* __restrict out = d.color;
+        for (int k = 0; k < n; ++k)
+            out[k] = ApplyColor<R>(out[k], Convert<S, D>(kTable ? s[tab[k]] : s[k], c));
+    } else if constexpr (D == Dst::Mono) {
+        u8* __restrict out = d.mono;
+        for (int k = 0; k < n; ++k)
+            out[k] = ApplyMono<R>(out[k], Convert<S, D>(kTable ? s[tab[k]] : s[k], c));
+    } else {
+        u32* __restrict set = d.color;
+        u32* __restrict keep = d.keep;
+        for (int k = 0; k < n; ++k)
+            ApplyOverlay<R>(set[k], keep[k], Convert<S, D>(kTable ? s[tab[k]] : s[k], c));
     }
 }
 
@@ -108,8 +115,7 @@ DstRow RowOf(Bitmap& b, i64 y, i64 x) {
         r.mono = b.MonoRow(yy) + x;
     } else {
         r.color = b.ColorRow(yy) + x;
-        if (b.GetKind() == Bitmap::Kind::Overlay)
-            r.keep = const_cast<u32*>(b.KeepRow(yy)) + x;
+        if (b.GetKind() == Bitmap::Kind::Overlay) r.keep = const_cast<u32*>(b.KeepRow(yy)) + x;
     }
     return r;
 }
@@ -131,6 +137,29 @@ constexpr int kChunk = 512;
 
 // Draws the part `box` (destination bitmap coordinates, already clipped to
 // everything) of the transfer.
+// Source columns g.sx + floor(i * ws / w) for cnt destination columns from
+// i0, stepped exactly, as offsets from the first one (returned).
+inline i64 ColumnTable(const Geometry& g, i64 i0, int cnt, std::int32_t* tab) {
+    const i64 start = i0 * g.ws;
+    i64 q = start / g.w;
+    i64 rem = start % g.w;
+    const i64 qStep = g.ws / g.w;
+    const i64 rStep = g.ws % g.w;
+    const i64 first = q;
+    for (int t = 0; t < cnt; ++t) {
+        tab[t] = static_cast<std::int32_t>(q - first);
+        q += qStep;
+        rem += rStep;
+        if (rem >= g.w) {
+            rem -= g.w;
+            ++q;
+        }
+    }
+    return g.sx + first;
+}
+
+// Draws the part `box` (destination bitmap coordinates, already clipped to
+// everything) of the transfer.
 template <Rop R, Dst D, Src S>
 void DrawBox(Bitmap& dst, const Bitmap& src, const Geometry& g, const Box& box, const Colors& c) {
     const bool oneToOne = g.w == g.ws && g.h == g.hs;
@@ -139,15 +168,19 @@ void DrawBox(Bitmap& dst, const Bitmap& src, const Geometry& g, const Box& box, 
     // it is overwritten: rows and chunks run away from the source.
     const bool upward = alias && g.dy > g.sy;
     const bool leftward = alias && g.dx > g.sx;
+    const i64 width = box.right - box.left;
+    const i64 chunks = (width + kChunk - 1) / kChunk;
     SrcEl<S> buffer[kChunk];
     std::int32_t tab[kChunk];
+    // A sprite-wide box needs its column table once, not once a row.
+    const bool tableOnce = !oneToOne && chunks == 1;
+    const i64 firstColumn =
+        tableOnce ? ColumnTable(g, box.left - g.dx, static_cast<int>(width), tab) : 0;
     for (i64 n = 0; n < box.bottom - box.top; ++n) {
         const i64 y = upward ? box.bottom - 1 - n : box.top + n;
         const i64 j = y - g.dy;
         const i64 srcY = g.sy + (oneToOne ? j : j * g.hs / g.h);
         const SrcEl<S>* srow = SrcRowOf<S>(src, srcY);
-        const i64 width = box.right - box.left;
-        const i64 chunks = (width + kChunk - 1) / kChunk;
         for (i64 m = 0; m < chunks; ++m) {
             const i64 k = leftward ? chunks - 1 - m : m;
             const i64 x0 = box.left + k * kChunk;
@@ -162,23 +195,13 @@ void DrawBox(Bitmap& dst, const Bitmap& src, const Geometry& g, const Box& box, 
                 }
                 Row<R, D, S, false>(d, s, nullptr, cnt, c);
             } else {
-                // Source columns g.sx + floor(i * ws / w), stepped exactly.
-                const i64 start = i0 * g.ws;
-                i64 q = start / g.w;
-                i64 rem = start % g.w;
-                const i64 qStep = g.ws / g.w;
-                const i64 rStep = g.ws % g.w;
-                const i64 base = g.sx + q;
-                for (int t = 0; t < cnt; ++t) {
-                    tab[t] = static_cast<std::int32_t>(g.sx + q - base);
-                    q += qStep;
-                    rem += rStep;
-                    if (rem >= g.w) {
-                        rem -= g.w;
-                        ++q;
-                    }
+                const i64 base = tableOnce ? firstColumn : ColumnTable(g, i0, cnt, tab);
+                if (alias) {
+                    for (int q = 0; q < cnt; ++q) buffer[q] = srow[base + tab[q]];
+                    Row<R, D, S, false>(d, buffer, nullptr, cnt, c);
+                } else {
+                    Row<R, D, S, true>(d, srow + base, tab, cnt, c);
                 }
-                Row<R, D, S, true>(d, srow + base, tab, cnt, c);
             }
         }
     }
@@ -197,11 +220,20 @@ template <Dst D, Src S>
 bool ByRop(DWORD rop, DC::Impl& dst, const Bitmap& src, const Geometry& g, const Box& v,
            const Colors& c) {
     switch (rop) {
-        case SRCCOPY: DrawAll<Rop::Copy, D, S>(dst, src, g, v, c); return true;
-        case SRCAND: DrawAll<Rop::And, D, S>(dst, src, g, v, c); return true;
-        case SRCPAINT: DrawAll<Rop::Paint, D, S>(dst, src, g, v, c); return true;
-        case NOTSRCCOPY: DrawAll<Rop::NotCopy, D, S>(dst, src, g, v, c); return true;
-        default: return false;
+        case SRCCOPY:
+            DrawAll<Rop::Copy, D, S>(dst, src, g, v, c);
+            return true;
+        case SRCAND:
+            DrawAll<Rop::And, D, S>(dst, src, g, v, c);
+            return true;
+        case SRCPAINT:
+            DrawAll<Rop::Paint, D, S>(dst, src, g, v, c);
+            return true;
+        case NOTSRCCOPY:
+            DrawAll<Rop::NotCopy, D, S>(dst, src, g, v, c);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -209,9 +241,12 @@ template <Src S>
 bool ByDst(DWORD rop, DC::Impl& dst, const Bitmap& src, const Geometry& g, const Box& v,
            const Colors& c) {
     switch (dst.bitmap->GetKind()) {
-        case Bitmap::Kind::Monochrome: return ByRop<Dst::Mono, S>(rop, dst, src, g, v, c);
-        case Bitmap::Kind::Color: return ByRop<Dst::Color, S>(rop, dst, src, g, v, c);
-        case Bitmap::Kind::Overlay: return ByRop<Dst::Overlay, S>(rop, dst, src, g, v, c);
+        case Bitmap::Kind::Monochrome:
+            return ByRop<Dst::Mono, S>(rop, dst, src, g, v, c);
+        case Bitmap::Kind::Color:
+            return ByRop<Dst::Color, S>(rop, dst, src, g, v, c);
+        case Bitmap::Kind::Overlay:
+            return ByRop<Dst::Overlay, S>(rop, dst, src, g, v, c);
     }
     return false;
 }
@@ -226,13 +261,12 @@ BOOL Transfer(DC::Impl& dst, COLORREF dstText, COLORREF dstBk, i64 x, i64 y, i64
               const DC::Impl& src, COLORREF srcBk, i64 xSrc, i64 ySrc, i64 wSrc, i64 hSrc,
               DWORD rop) {
     if (!KnownRop(rop)) return FALSE;
-    if (!dst.bitmap || dst.bitmap->IsEmpty() || !src.bitmap || src.bitmap->IsEmpty())
-        return FALSE;
+    if (!dst.bitmap || dst.bitmap->IsEmpty() || !src.bitmap || src.bitmap->IsEmpty()) return FALSE;
     const Bitmap& sb = *src.bitmap;
     if (sb.GetKind() == Bitmap::Kind::Overlay) return FALSE;
     if (w <= 0 || h <= 0 || wSrc <= 0 || hSrc <= 0) return TRUE;  // nothing to draw
 
-    const Geometry g{x + dst.origin.x, y + dst.origin.y, w, h,
+    const Geometry g{x + dst.origin.x,    y + dst.origin.y,    w,    h,
                      xSrc + src.origin.x, ySrc + src.origin.y, wSrc, hSrc};
     // Only destination pixels whose source pixel exists are drawn.
     const i64 iLo = FirstAtLeast(-g.sx, w, wSrc);

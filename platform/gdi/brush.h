@@ -11,7 +11,9 @@ struct Brush {
     COLORREF color = 0;
 };
 
-inline Brush CreateSolidBrush(COLORREF c) { return Brush{c & 0x00FFFFFF}; }
+inline Brush CreateSolidBrush(COLORREF c) {
+    return Brush{c & 0x00FFFFFF};
+}
 
 // Fills the rectangle (logical coordinates, right and bottom outside) with
 // the brush, within the context's clip; on an overlay the pixels become

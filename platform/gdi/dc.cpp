@@ -6,13 +6,6 @@
 
 namespace gdi {
 
-namespace detail {
-BOOL Transfer(DC::Impl& dst, COLORREF dstText, COLORREF dstBk, std::int64_t x, std::int64_t y,
-              std::int64_t w, std::int64_t h, const DC::Impl& src, COLORREF srcBk,
-              std::int64_t xSrc, std::int64_t ySrc, std::int64_t wSrc, std::int64_t hSrc,
-              DWORD rop);
-}  // namespace detail
-
 DC::DC() : m_impl(std::make_unique<Impl>()) {}
 
 DC::~DC() {
@@ -49,7 +42,9 @@ Bitmap* DC::SelectObject(Bitmap* bitmap) {
     return previous;
 }
 
-Bitmap* DC::GetSelectedBitmap() const { return m_impl->surface ? nullptr : m_impl->bitmap; }
+Bitmap* DC::GetSelectedBitmap() const {
+    return m_impl->surface ? nullptr : m_impl->bitmap;
+}
 
 COLORREF DC::SetTextColor(COLORREF c) {
     const COLORREF previous = m_textColor;

@@ -91,5 +91,12 @@ inline void Damage(const DC::Impl& dc, const Box& b) {
     if (dc.onDamage) dc.onDamage(ToRect(b));
 }
 
+// The block transfer behind BitBlt and StretchBlt, in logical coordinates of
+// each context; the colours are those the conversions take.
+BOOL Transfer(DC::Impl& dst, COLORREF dstText, COLORREF dstBk, std::int64_t x, std::int64_t y,
+              std::int64_t w, std::int64_t h, const DC::Impl& src, COLORREF srcBk,
+              std::int64_t xSrc, std::int64_t ySrc, std::int64_t wSrc, std::int64_t hSrc,
+              DWORD rop);
+
 }  // namespace detail
 }  // namespace gdi

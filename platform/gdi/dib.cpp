@@ -17,7 +17,9 @@ using u8 = std::uint8_t;
 enum class Dst { Mono, Color, Overlay };
 
 // Five bits of a 5-5-5 pixel widened so that full intensity stays full.
-constexpr u32 Widen5(u32 v) { return (v << 3) | (v >> 2); }
+constexpr u32 Widen5(u32 v) {
+    return (v << 3) | (v >> 2);
+}
 
 // One source pixel of a row, as a stored 0x00RRGGBB word.
 template <int kBpp>
@@ -40,8 +42,8 @@ struct Job {
     const u8* bits;
     i64 stride;
     bool bottomUp;
-    i64 dx, dy, w, h;            // destination, bitmap coordinates
-    i64 xSrc, ySrc, ws, hs;      // source rectangle
+    i64 dx, dy, w, h;        // destination, bitmap coordinates
+    i64 xSrc, ySrc, ws, hs;  // source rectangle
     const u32* table;
     u32 bk;  // monochrome destinations: the colour that becomes 1
 };
@@ -86,9 +88,15 @@ void Draw(const Job& job, const Box& visible) {
 template <int kBpp>
 void ByDst(const Job& job, const Box& visible) {
     switch (job.dc->bitmap->GetKind()) {
-        case Bitmap::Kind::Monochrome: Draw<kBpp, Dst::Mono>(job, visible); break;
-        case Bitmap::Kind::Color: Draw<kBpp, Dst::Color>(job, visible); break;
-        case Bitmap::Kind::Overlay: Draw<kBpp, Dst::Overlay>(job, visible); break;
+        case Bitmap::Kind::Monochrome:
+            Draw<kBpp, Dst::Mono>(job, visible);
+            break;
+        case Bitmap::Kind::Color:
+            Draw<kBpp, Dst::Color>(job, visible);
+            break;
+        case Bitmap::Kind::Overlay:
+            Draw<kBpp, Dst::Overlay>(job, visible);
+            break;
     }
 }
 
@@ -120,7 +128,8 @@ int StretchDIBits(DC* dc, int xDest, int yDest, int destWidth, int destHeight, i
     const i64 height = bottomUp ? i64{h.biHeight} : -i64{h.biHeight};
     const i64 stride = (width * bpp + 31) / 32 * 4;
     // Rows the block holds completely, counted in storage order.
-    const i64 rows = std::min<i64>(height, static_cast<i64>(bitsSize / static_cast<size_t>(stride)));
+    const i64 rows =
+        std::min<i64>(height, static_cast<i64>(bitsSize / static_cast<size_t>(stride)));
 
     // The source rectangle's rows t in [0, srcHeight) that exist.
     const i64 hs = srcHeight, ws = srcWidth;
@@ -144,9 +153,20 @@ int StretchDIBits(DC* dc, int xDest, int yDest, int destWidth, int destHeight, i
             table[i] = (u32{q[4 * i + 2]} << 16) | (u32{q[4 * i + 1]} << 8) | q[4 * i];
     }
 
-    detail::Job job{&d,  static_cast<const u8*>(bits), stride, bottomUp, i64{xDest} + d.origin.x,
-            i64{yDest} + d.origin.y, destWidth, destHeight, xSrc, ySrc, ws, hs, table,
-            detail::SwapRB(dc->GetBkColor()) & detail::kRgbMask};
+    detail::Job job{&d,
+                    static_cast<const u8*>(bits),
+                    stride,
+                    bottomUp,
+                    i64{xDest} + d.origin.x,
+                    i64{yDest} + d.origin.y,
+                    destWidth,
+                    destHeight,
+                    xSrc,
+                    ySrc,
+                    ws,
+                    hs,
+                    table,
+                    detail::SwapRB(dc->GetBkColor()) & detail::kRgbMask};
     const i64 iLo = detail::FirstAtLeast(-i64{xSrc}, destWidth, ws);
     const i64 iHi = detail::FirstAtLeast(width - xSrc, destWidth, ws);
     const i64 jLo = detail::FirstAtLeast(tLo, destHeight, hs);
@@ -154,12 +174,24 @@ int StretchDIBits(DC* dc, int xDest, int yDest, int destWidth, int destHeight, i
     const detail::Box visible{job.dx + iLo, job.dy + jLo, job.dx + iHi, job.dy + jHi};
     if (!visible.Empty()) {
         switch (bpp) {
-            case 1: detail::ByDst<1>(job, visible); break;
-            case 4: detail::ByDst<4>(job, visible); break;
-            case 8: detail::ByDst<8>(job, visible); break;
-            case 16: detail::ByDst<16>(job, visible); break;
-            case 24: detail::ByDst<24>(job, visible); break;
-            default: detail::ByDst<32>(job, visible); break;
+            case 1:
+                detail::ByDst<1>(job, visible);
+                break;
+            case 4:
+                detail::ByDst<4>(job, visible);
+                break;
+            case 8:
+                detail::ByDst<8>(job, visible);
+                break;
+            case 16:
+                detail::ByDst<16>(job, visible);
+                break;
+            case 24:
+                detail::ByDst<24>(job, visible);
+                break;
+            default:
+                detail::ByDst<32>(job, visible);
+                break;
         }
     }
     return lines;

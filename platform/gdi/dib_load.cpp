@@ -15,12 +15,18 @@ using u8 = std::uint8_t;
 using u32 = std::uint32_t;
 using i64 = std::int64_t;
 
-u32 Le32(const u8* p) { return u32{p[0]} | (u32{p[1]} << 8) | (u32{p[2]} << 16) | (u32{p[3]} << 24); }
-std::uint16_t Le16(const u8* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+u32 Le32(const u8* p) {
+    return u32{p[0]} | (u32{p[1]} << 8) | (u32{p[2]} << 16) | (u32{p[3]} << 24);
+}
+std::uint16_t Le16(const u8* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 // A table colour counts as white for a monochrome bitmap when it is nearer
 // white than black.
-bool WhiteIsh(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) >= 384; }
+bool WhiteIsh(COLORREF c) {
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) >= 384;
+}
 
 Bitmap Fail(const std::string& what, const std::string& why) {
     purrl::log::Warn(what + ": " + why);
@@ -51,13 +57,15 @@ Bitmap Decode(std::span<const u8> dib, const COLORMAP* map, int mapCount, bool f
     const bool topDown = rawHeight < 0;
     const i64 height = topDown ? -rawHeight : rawHeight;
     if (width <= 0 || height <= 0 || width * height > detail::kMaxPixels)
-        return Fail(what, "absurd size " + std::to_string(width) + " x " + std::to_string(rawHeight));
+        return Fail(what,
+                    "absurd size " + std::to_string(width) + " x " + std::to_string(rawHeight));
 
     i64 tableLen;
     if (bpp <= 8) {
         const i64 full = i64{1} << bpp;
-        if (clrUsed > full) return Fail(what, "colour table of " + std::to_string(clrUsed) +
-                                                  " entries is too long");
+        if (clrUsed > full)
+            return Fail(what,
+                        "colour table of " + std::to_string(clrUsed) + " entries is too long");
         tableLen = clrUsed == 0 ? full : clrUsed;
     } else {
         if (clrUsed > 256) return Fail(what, "colour table too long");

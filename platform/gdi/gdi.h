@@ -41,8 +41,8 @@ struct DcAccess;
 
 // Raster operations (ternary codes).
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
-inline constexpr DWORD SRCPAINT = 0x00EE0086;  // dest = dest OR source
-inline constexpr DWORD SRCAND = 0x008800C6;    // dest = dest AND source
+inline constexpr DWORD SRCPAINT = 0x00EE0086;    // dest = dest OR source
+inline constexpr DWORD SRCAND = 0x008800C6;      // dest = dest AND source
 inline constexpr DWORD NOTSRCCOPY = 0x00330008;  // dest = NOT source
 
 struct RGBQUAD {

@@ -47,7 +47,9 @@ Palette* SelectPalette(DC* dc, Palette* palette, BOOL /*forceBackground*/) {
     return previous;
 }
 
-UINT RealizePalette(DC* /*dc*/) { return 0; }
+UINT RealizePalette(DC* /*dc*/) {
+    return 0;
+}
 
 COLORREF GetNearestColor(const DC* dc, COLORREF c) {
     if (!dc) return CLR_INVALID;

@@ -23,10 +23,17 @@ int CombineRgn(Region* dest, const Region* src1, const Region* src2, int mode) {
     if (!dest || !src1 || (mode != RGN_COPY && !src2)) return RGN_ERROR;
     Region result = *src1;
     switch (mode) {
-        case RGN_AND: result.Intersect(*src2); break;
-        case RGN_OR: result.Union(*src2); break;
-        case RGN_DIFF: result.Subtract(*src2); break;
-        case RGN_COPY: break;
+        case RGN_AND:
+            result.Intersect(*src2);
+            break;
+        case RGN_OR:
+            result.Union(*src2);
+            break;
+        case RGN_DIFF:
+            result.Subtract(*src2);
+            break;
+        case RGN_COPY:
+            break;
         case RGN_XOR: {
             Region both = *src1;
             both.Intersect(*src2);
@@ -34,7 +41,8 @@ int CombineRgn(Region* dest, const Region* src1, const Region* src2, int mode) {
             result.Subtract(both);
             break;
         }
-        default: return RGN_ERROR;
+        default:
+            return RGN_ERROR;
     }
     *dest = std::move(result);
     return RegionKind(*dest);

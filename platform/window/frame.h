@@ -111,6 +111,7 @@ protected:
 
 private:
     friend struct FrameAccess;
+    friend class View;  // a view leaving before its frame
     struct Native;
 
     void NotifySize();

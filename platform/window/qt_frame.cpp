@@ -77,7 +77,12 @@ void FrameWidget::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
     if (m_destroying) return;
     RecordNormalGeometry();
-    if (auto* v = dynamic_cast<ViewWidget*>(centralWidget())) v->SyncGeometry();
+    if (auto* v = dynamic_cast<ViewWidget*>(centralWidget())) {
+        v->SyncGeometry();
+        // The native window's own position may follow the widget's a little
+        // later (the platform applies its decoration): look again.
+        QTimer::singleShot(0, v, [v] { v->SyncGeometry(); });
+    }
 }
 
 void FrameWidget::showEvent(QShowEvent* e) {
@@ -96,6 +101,7 @@ void FrameWidget::closeEvent(QCloseEvent* e) {
 FrameWnd::FrameWnd() : m_native(new Native) {}
 
 FrameWnd::~FrameWnd() {
+    if (m_view) m_view->m_frame = nullptr;
     if (m_native->widget) {
         m_native->widget->m_destroying = true;
         if (m_view) {

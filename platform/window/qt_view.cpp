@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "platform/window/frame.h"
 #include "platform/window/qt_widgets.h"
 
 namespace platform::window {
@@ -24,6 +25,7 @@ View::View(std::string className)
 }
 
 View::~View() {
+    if (m_frame && m_frame->m_view == this) m_frame->m_view = nullptr;
     SetPresenter({});
     delete m_native->widget.data();
 }

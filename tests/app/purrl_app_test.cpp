@@ -77,14 +77,13 @@ TEST_P(PlatformCode, FromTheVersionQuery) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, PlatformCode,
-                         ::testing::Values(Version{1, 4, 0, 95},    // Windows 95 family
-                                           Version{1, 4, 10, 95},   // its later releases
-                                           Version{2, 4, 0, 95},    // NT 4.0
-                                           Version{2, 6, 1, 95},    // later NT, and Linux
-                                           Version{2, 3, 51, 1},    // NT 3.51
-                                           Version{2, 3, 10, 1},
-                                           Version{0, 3, 11, 32},   // Win32s
-                                           Version{3, 4, 0, 0},     // unknown families
+                         ::testing::Values(Version{1, 4, 0, 95},   // Windows 95 family
+                                           Version{1, 4, 10, 95},  // its later releases
+                                           Version{2, 4, 0, 95},   // NT 4.0
+                                           Version{2, 6, 1, 95},   // later NT, and Linux
+                                           Version{2, 3, 51, 1},   // NT 3.51
+                                           Version{2, 3, 10, 1}, Version{0, 3, 11, 32},  // Win32s
+                                           Version{3, 4, 0, 0},  // unknown families
                                            Version{0xFFFFFFFF, 9, 0, 0}));
 
 TEST(PlatformCode, FailingQueryShowsTheErrorAndLeavesZero) {

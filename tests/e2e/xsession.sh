@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 # A display number nobody uses.
-for n in $(seq 90 140); do
+for n in $(shuf -i 100-400 -n 60); do
   [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] || { disp=:$n; break; }
 done
 pidfile=$(mktemp /tmp/purrl-xsession.XXXXXX)

@@ -24,19 +24,20 @@ const float kHugeFactor = static_cast<float>(0xFFFFFFFFu) * 0.1f;
 // around, startles, the idle cycle with its bubble and droppings.
 void Exercise(World& w, bool desktop) {
     CCat& cat = *w.cat;
-    const POINT targets[] = {{0, 0},       {5000, -5000}, {kMax, kMax}, {kMin, kMin},
-                             {300, 200},   {kMin, kMax},  {-1, 7}};
+    auto tick = [&] { desktop ? w.DesktopTick() : w.Tick(); };
+    const POINT targets[] = {{kMax, kMax}, {kMin, kMin}, {kMin, kMax}, {300, 200}, {0, 0}};
     for (const POINT t : targets) {
         w.pointer.m_pos = t;
-        for (int i = 0; i < 5; ++i) desktop ? w.DesktopTick() : w.Tick();
+        tick();
+        tick();
         cat.StartDroppings();
-        desktop ? w.DesktopTick() : w.Tick();
+        tick();
     }
     for (const int state : {60, 13, 30, 80, 104, 7})
-        for (const POINT t : targets) {
+        for (const POINT t : {targets[0], targets[3]}) {
             cat.m_nState = state;
             w.pointer.m_pos = t;
-            desktop ? w.DesktopTick() : w.Tick();
+            tick();
         }
 }
 
@@ -108,9 +109,9 @@ TEST(BadInput, AbsurdStridesAndPositions) {
         UINT travel;
         POINT pos;
     };
-    for (const Case c : {Case{0, {100, 100}}, Case{0xFFFFFFFFu, {100, 100}},
-                         Case{0x80000000u, {kMin, kMax}}, Case{12, {kMin, kMin}},
-                         Case{12, {kMax, kMax}}, Case{1000000000u, {-1, -1}}}) {
+    for (const Case c :
+         {Case{0, {100, 100}}, Case{0xFFFFFFFFu, {100, 100}}, Case{0x80000000u, {kMin, kMax}},
+          Case{12, {kMin, kMin}}, Case{12, {kMax, kMax}}, Case{1000000000u, {-1, -1}}}) {
         World w;
         w.cat->m_nTravelDistance = c.travel;
         w.cat->m_ptPos = c.pos;

@@ -77,11 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{96, true, 151, true, {}, 97}, Row{104, true, 152, true, {}, 105},
         Row{112, true, 154, true, {}, 8},
         // States without a row count up; up to state 2 the tick erases first.
-        Row{0, true, 0, true, {}, 1}, Row{-3, true, 0, true, {}, -2},
-        Row{3, true, 0, false, {}, 4}, Row{8, true, 0, false, {}, 9},
-        Row{11, true, 0, false, {}, 12}, Row{32, true, 0, false, {}, 33},
-        Row{61, true, 0, false, {}, 62}, Row{81, true, 0, false, {}, 82},
-        Row{111, true, 0, false, {}, 112},
+        Row{0, true, 0, true, {}, 1}, Row{-3, true, 0, true, {}, -2}, Row{3, true, 0, false, {}, 4},
+        Row{8, true, 0, false, {}, 9}, Row{11, true, 0, false, {}, 12},
+        Row{32, true, 0, false, {}, 33}, Row{61, true, 0, false, {}, 62},
+        Row{81, true, 0, false, {}, 82}, Row{111, true, 0, false, {}, 112},
         // Startled: four ticks whatever the pointer does, then the chase.
         Row{50, true, 0, false, {}, 51}, Row{50, false, 0, false, {}, 51},
         Row{52, false, 0, false, {}, 53}, Row{53, true, 0, true, {}, 1},

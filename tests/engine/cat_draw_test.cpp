@@ -117,9 +117,9 @@ TEST(Draw, SizeFactorStretchesAndTruncates) {
         LONG width, height;
     };
     // 29 x 30 at 1.5 is 43 x 45; 30 x 29 is 45 x 43; 91 x 102 at 3.0 is 273 x 306.
-    for (const Case c : {Case{15 * 0.1f, 131, 43, 45}, Case{15 * 0.1f, 153, 45, 43},
-                         Case{30 * 0.1f, 156, 273, 306}, Case{1.0f, 146, 33, 33},
-                         Case{13 * 0.1f, 130, 44, 39}}) {
+    for (const Case c :
+         {Case{15 * 0.1f, 131, 43, 45}, Case{15 * 0.1f, 153, 45, 43},
+          Case{30 * 0.1f, 156, 273, 306}, Case{1.0f, 146, 33, 33}, Case{13 * 0.1f, 130, 44, 39}}) {
         DrawCase d;
         d.w.cat->m_fFactor = c.factor;
         const RECT r = d.Draw(c.id, POINT{10, 20});

@@ -7,9 +7,9 @@ namespace cattest {
 namespace {
 
 constexpr std::uint8_t kVga[16][3] = {
-    {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-    {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-    {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},  {0, 0, 128}, {128, 0, 128},
+    {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
 
 void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
     for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
@@ -155,8 +155,12 @@ World::World(int missingResource)
 
 World::~World() = default;
 
-void World::TargetInWindow(POINT t) { pointer.m_pos = POINT{t.x + 100 + 10, t.y + 50 + 30}; }
-void World::TargetOnScreen(POINT t) { pointer.m_pos = POINT{t.x + 10, t.y + 30}; }
+void World::TargetInWindow(POINT t) {
+    pointer.m_pos = POINT{t.x + 100 + 10, t.y + 50 + 30};
+}
+void World::TargetOnScreen(POINT t) {
+    pointer.m_pos = POINT{t.x + 10, t.y + 30};
+}
 
 int World::SpriteAt(TestWindow& w, const RECT& drawn) {
     int code = 0;

@@ -19,7 +19,13 @@ namespace cattest {
 
 // The 16 colours of the sprite art's colour table, in their usual order.
 enum Vga : std::uint8_t {
-    kBlack = 0, kMaroon = 1, kOlive = 3, kGrey = 7, kSilver = 8, kBlue = 12, kAqua = 14
+    kBlack = 0,
+    kMaroon = 1,
+    kOlive = 3,
+    kGrey = 7,
+    kSilver = 8,
+    kBlue = 12,
+    kAqua = 14
 };
 
 // A bottom-up, uncompressed device-independent bitmap with a full table.
@@ -99,7 +105,9 @@ public:
     platform::window::Desktop m_desktop;
 };
 
-inline int SoundOf(CatEvent e) { return 100 + static_cast<int>(e); }
+inline int SoundOf(CatEvent e) {
+    return 100 + static_cast<int>(e);
+}
 
 // Background colours of the three surfaces.
 inline constexpr COLORREF kWindowField = RGB(0, 128, 0);

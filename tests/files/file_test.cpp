@@ -60,9 +60,10 @@ TEST(MemoryFile, SeekBeforeTheStartRaisesAndKeepsThePosition) {
     const std::array<std::uint8_t, 4> bytes{};
     MemoryFile file(bytes);
     file.Seek(2, File::begin);
-    for (const auto& [offset, from] :
-         {std::pair{std::int64_t{-1}, File::begin}, {std::int64_t{-3}, File::current},
-          {INT64_MIN, File::end}, {INT64_MAX, File::current}}) {
+    for (const auto& [offset, from] : {std::pair{std::int64_t{-1}, File::begin},
+                                       {std::int64_t{-3}, File::current},
+                                       {INT64_MIN, File::end},
+                                       {INT64_MAX, File::current}}) {
         try {
             file.Seek(offset, from);
             ADD_FAILURE() << offset;
@@ -151,7 +152,7 @@ TEST(FullPath, MakesPathsAbsolute) {
     const struct {
         std::string in, out;
     } cases[] = {
-        {"x.pur", real + "/x.pur"},          // missing files still get a full path
+        {"x.pur", real + "/x.pur"},  // missing files still get a full path
         {"./x.pur", real + "/x.pur"},
         {"a/../b/x.pur", real + "/b/x.pur"},  // resolved where the directory exists
         {"lb/x.pur", real + "/b/x.pur"},      // a linked directory resolves

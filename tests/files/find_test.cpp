@@ -101,9 +101,8 @@ TEST(FindFile, NothingToFindGivesAnInvalidHandle) {
     TempDir dir;
     dir.Write("a.txt", "x");
     WIN32_FIND_DATAA data;
-    for (const std::string& pattern :
-         {dir.Path() + "/*.pur", dir.Path() + "/missing/*.pur", dir.Path() + "/a.txt/*.pur",
-          dir.Path() + "/"}) {
+    for (const std::string& pattern : {dir.Path() + "/*.pur", dir.Path() + "/missing/*.pur",
+                                       dir.Path() + "/a.txt/*.pur", dir.Path() + "/"}) {
         EXPECT_EQ(FindFirstFileA(pattern.c_str(), &data), INVALID_HANDLE_VALUE) << pattern;
     }
     EXPECT_FALSE(FindNextFileA(INVALID_HANDLE_VALUE, &data));

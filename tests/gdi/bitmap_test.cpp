@@ -1,7 +1,6 @@
 // Bitmap objects: sizes, pixel access in COLORREF order, device bits.
 #include <gtest/gtest.h>
 
-
 #include "platform/gdi/gdi.h"
 #include "tests/gdi/gdi_test_util.h"
 
@@ -15,8 +14,8 @@ using gdi::BITMAP;
 using Kind = Bitmap::Kind;
 
 TEST(BitmapTest, AbsurdSizesGiveAnEmptyBitmap) {
-    const std::pair<LONG, LONG> sizes[] = {{0, 5}, {5, 0}, {-1, 5}, {kLongMin, 2},
-                                           {kLongMax, kLongMax}, {65536, 65536}, {1 << 30, 1}};
+    const std::pair<LONG, LONG> sizes[] = {
+        {0, 5}, {5, 0}, {-1, 5}, {kLongMin, 2}, {kLongMax, kLongMax}, {65536, 65536}, {1 << 30, 1}};
     for (Kind kind : {Kind::Monochrome, Kind::Color, Kind::Overlay})
         for (auto [w, h] : sizes) {
             Bitmap b = Bitmap::Create(kind, w, h);

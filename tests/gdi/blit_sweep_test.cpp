@@ -44,9 +44,8 @@ struct Transfer {
     DWORD rop;
 };
 
-void Reference(Snapshot& d, const Bitmap& db, POINT dOrigin, const gdi::Region* clip,
-               COLORREF text, COLORREF bk, const Bitmap& sb, POINT sOrigin, COLORREF srcBk,
-               const Transfer& t) {
+void Reference(Snapshot& d, const Bitmap& db, POINT dOrigin, const gdi::Region* clip, COLORREF text,
+               COLORREF bk, const Bitmap& sb, POINT sOrigin, COLORREF srcBk, const Transfer& t) {
     if (t.w <= 0 || t.h <= 0 || t.ws <= 0 || t.hs <= 0) return;
     for (LONG j = 0; j < t.h; ++j)
         for (LONG i = 0; i < t.w; ++i) {
@@ -71,17 +70,33 @@ void Reference(Snapshot& d, const Bitmap& db, POINT dOrigin, const gdi::Region* 
             if (db.GetKind() == Kind::Overlay) {
                 std::uint32_t& k = d.keep[at];
                 switch (t.rop) {
-                    case gdi::SRCCOPY: k = 0, v = s; break;
-                    case gdi::SRCAND: k &= s, v &= s; break;
-                    case gdi::SRCPAINT: k &= ~s & 0xFFFFFF, v |= s; break;
-                    case gdi::NOTSRCCOPY: k = 0, v = notS; break;
+                    case gdi::SRCCOPY:
+                        k = 0, v = s;
+                        break;
+                    case gdi::SRCAND:
+                        k &= s, v &= s;
+                        break;
+                    case gdi::SRCPAINT:
+                        k &= ~s & 0xFFFFFF, v |= s;
+                        break;
+                    case gdi::NOTSRCCOPY:
+                        k = 0, v = notS;
+                        break;
                 }
             } else {
                 switch (t.rop) {
-                    case gdi::SRCCOPY: v = s; break;
-                    case gdi::SRCAND: v &= s; break;
-                    case gdi::SRCPAINT: v |= s; break;
-                    case gdi::NOTSRCCOPY: v = notS; break;
+                    case gdi::SRCCOPY:
+                        v = s;
+                        break;
+                    case gdi::SRCAND:
+                        v &= s;
+                        break;
+                    case gdi::SRCPAINT:
+                        v |= s;
+                        break;
+                    case gdi::NOTSRCCOPY:
+                        v = notS;
+                        break;
                 }
             }
         }
@@ -90,8 +105,8 @@ void Reference(Snapshot& d, const Bitmap& db, POINT dOrigin, const gdi::Region* 
 TEST(BlitSweepTest, RandomTransfersMatchThePlainReference) {
     std::mt19937 rng(0x9A7C0DE);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const COLORREF palette[] = {0x000000, 0xFFFFFF, 0x0000FF, 0xC0C0C0, 0x808080, 0x00FF00,
-                                0x123456};
+    const COLORREF palette[] = {0x000000, 0xFFFFFF, 0x0000FF, 0xC0C0C0,
+                                0x808080, 0x00FF00, 0x123456};
     auto colour = [&] { return palette[pick(0, 6)]; };
     const DWORD rops[] = {gdi::SRCCOPY, gdi::SRCAND, gdi::SRCPAINT, gdi::NOTSRCCOPY};
     const Kind kinds[] = {Kind::Monochrome, Kind::Color, Kind::Overlay};
@@ -143,7 +158,7 @@ TEST(BlitSweepTest, RandomTransfersMatchThePlainReference) {
         sd->SetBkColor(colour());
 
         for (int step = 0; step < 3; ++step) {
-            Transfer t{pick(-4, 6), pick(-4, 5), pick(-1, 8), pick(-1, 7), pick(-3, 5),
+            Transfer t{pick(-4, 6), pick(-4, 5), pick(-1, 8), pick(-1, 7),     pick(-3, 5),
                        pick(-3, 4), pick(-1, 8), pick(-1, 7), rops[pick(0, 3)]};
             if (pick(0, 1)) t.ws = t.w, t.hs = t.h;  // plain BitBlt geometry
             Snapshot want = Take(db);
@@ -167,9 +182,8 @@ TEST(BlitSweepTest, RandomTransfersMatchThePlainReference) {
                 for (LONG y = 0; y < db.Height(); ++y)
                     for (LONG x = 0; x < db.Width(); ++x) {
                         const size_t at = static_cast<size_t>(y * db.Width() + x);
-                        const bool changed =
-                            got.value[at] != before.value[at] ||
-                            (!got.keep.empty() && got.keep[at] != before.keep[at]);
+                        const bool changed = got.value[at] != before.value[at] ||
+                                             (!got.keep.empty() && got.keep[at] != before.keep[at]);
                         if (changed) {
                             ASSERT_TRUE(reported.Contains(x, y)) << "round " << round;
                         }

@@ -2,6 +2,7 @@
 // direction, the cat's two masking sequences, stretching and clipping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -230,8 +231,8 @@ TEST(CatMaskingTest, OutlineModePaintsOnlyTheLinesInTheOutlineColour) {
     for (Kind kind : {Kind::Color, Kind::Overlay}) {
         Sprite sp;
         constexpr COLORREF kBg = 0x2060A0;
-        Bitmap surface = kind == Kind::Color ? gdi_test::Filled(kind, 4, 3, kBg)
-                                             : Bitmap::Create(kind, 4, 3);
+        Bitmap surface =
+            kind == Kind::Color ? gdi_test::Filled(kind, 4, 3, kBg) : Bitmap::Create(kind, 4, 3);
         auto dc = DC::ForSurface(&surface, POINT{0, 0}, gdi::Region(RECT{0, 0, 4, 3}));
         DrawOutline(sp, *dc, 0, 0, kNavy);
         EXPECT_EQ(dc->GetBkColor(), kNavy);  // the target keeps it for the tick
@@ -275,6 +276,27 @@ TEST(StretchTest, DestinationPixelTakesSourcePixelByIntegerDivision) {
             for (LONG x = 0; x < c.w; ++x)
                 ASSERT_EQ(d.GetPixel(x, y), RGB(x * c.ws / c.w, y * c.hs / c.h, 0))
                     << x << "," << y;
+    }
+}
+
+// Rows wider than the transfer's working chunks, stretched and copied onto
+// themselves, keep every column in place.
+TEST(StretchTest, WideRowsKeepEveryColumn) {
+    constexpr LONG kW = 1500;
+    Bitmap s = Bitmap::Create(Kind::Color, kW, 1);
+    for (LONG x = 0; x < kW; ++x) s.SetPixel(x, 0, static_cast<COLORREF>(x));
+    Bitmap d = Bitmap::Create(Kind::Color, 2000, 1);
+    auto sd = Memory(s), dd = Memory(d);
+    ASSERT_TRUE(dd->StretchBlt(-7, 0, 2100, 1, sd.get(), 3, 0, 1400, 1, gdi::SRCCOPY));
+    for (LONG x = 0; x < 2000; ++x)
+        ASSERT_EQ(d.GetPixel(x, 0), static_cast<COLORREF>(3 + (x + 7) * 1400 / 2100)) << x;
+    for (LONG shift : {-600, 5, 700}) {
+        Bitmap b = Bitmap::Create(Kind::Color, kW, 1);
+        for (LONG x = 0; x < kW; ++x) b.SetPixel(x, 0, static_cast<COLORREF>(x));
+        auto bd = Memory(b);
+        ASSERT_TRUE(bd->BitBlt(shift, 0, kW, 1, bd.get(), 0, 0, gdi::SRCCOPY));
+        for (LONG x = std::max<LONG>(0, shift); x < std::min(kW, kW + shift); ++x)
+            ASSERT_EQ(b.GetPixel(x, 0), static_cast<COLORREF>(x - shift)) << shift << " " << x;
     }
 }
 
@@ -322,8 +344,8 @@ TEST(ClipTest, SurfaceHonoursOriginAndClipAndReportsDamageInBitmapCoordinates) {
     gdi::Region clip(RECT{0, 0, 3, 3});
     clip.Union(gdi::Region(RECT{4, 1, 6, 2}));
     std::vector<RECT> damage;
-    auto dc = DC::ForSurface(&surface, POINT{2, 1}, clip,
-                             [&](const RECT& r) { damage.push_back(r); });
+    auto dc =
+        DC::ForSurface(&surface, POINT{2, 1}, clip, [&](const RECT& r) { damage.push_back(r); });
     Bitmap s = gdi_test::Filled(Kind::Color, 8, 8, kRed);
     auto sd = Memory(s);
     ASSERT_TRUE(dc->BitBlt(-1, -1, 8, 8, sd.get(), 0, 0, gdi::SRCCOPY));

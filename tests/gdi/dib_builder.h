@@ -65,9 +65,15 @@ inline std::vector<std::uint8_t> MakeDibBits(const DibSpec& s) {
         for (size_t x = 0; x < row.size(); ++x) {
             const std::uint32_t p = row[x];
             switch (s.bpp) {
-                case 1: bytes[x / 8] |= static_cast<std::uint8_t>((p & 1) << (7 - x % 8)); break;
-                case 4: bytes[x / 2] |= static_cast<std::uint8_t>((p & 15) << (x % 2 ? 0 : 4)); break;
-                case 8: bytes[x] = static_cast<std::uint8_t>(p); break;
+                case 1:
+                    bytes[x / 8] |= static_cast<std::uint8_t>((p & 1) << (7 - x % 8));
+                    break;
+                case 4:
+                    bytes[x / 2] |= static_cast<std::uint8_t>((p & 15) << (x % 2 ? 0 : 4));
+                    break;
+                case 8:
+                    bytes[x] = static_cast<std::uint8_t>(p);
+                    break;
                 case 16:
                     bytes[2 * x] = static_cast<std::uint8_t>(p);
                     bytes[2 * x + 1] = static_cast<std::uint8_t>(p >> 8);

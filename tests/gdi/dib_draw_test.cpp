@@ -38,8 +38,9 @@ struct Picture {
 };
 
 // Pixels by row from the top as COLORREF, 3 x 2, for each depth.
-const std::vector<std::vector<COLORREF>> kWant = {{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)},
-                                                  {RGB(0, 0, 0), RGB(255, 255, 255), RGB(8, 16, 24)}};
+const std::vector<std::vector<COLORREF>> kWant = {
+    {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)},
+    {RGB(0, 0, 0), RGB(255, 255, 255), RGB(8, 16, 24)}};
 
 std::uint32_t Word555(COLORREF c) {
     return ((GetRValue(c) >> 3) << 10) | ((GetGValue(c) >> 3) << 5) | (GetBValue(c) >> 3);
@@ -86,8 +87,8 @@ TEST(StretchDIBitsTest, EveryDepthDrawsUnscaledAtThePoint) {
             }
     }
     // One bit through its table, with an index past a one-entry table black.
-    Picture mono({9, 1, 1, {Quad(RGB(10, 20, 30)), Quad(RGB(200, 100, 50))},
-                  {{0, 1, 1, 0, 0, 0, 0, 0, 1}}});
+    Picture mono(
+        {9, 1, 1, {Quad(RGB(10, 20, 30)), Quad(RGB(200, 100, 50))}, {{0, 1, 1, 0, 0, 0, 0, 0, 1}}});
     Picture shortTable({2, 1, 8, {Quad(RGB(1, 2, 3))}, {{0, 7}}});
     Bitmap b = Bitmap::Create(Kind::Color, 9, 2);
     auto dc = gdi_test::Memory(b);
@@ -157,8 +158,11 @@ TEST(StretchDIBitsTest, ShortPixelBlockDrawsOnlyTheRowsItHolds) {
         int lines;
         bool top, bottom;
     };
-    const Case cases[] = {{24, 2, true, true}, {23, 1, false, true}, {12, 1, false, true},
-                          {11, 0, false, false}, {0, 0, false, false}};
+    const Case cases[] = {{24, 2, true, true},
+                          {23, 1, false, true},
+                          {12, 1, false, true},
+                          {11, 0, false, false},
+                          {0, 0, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         Bitmap b = gdi_test::Filled(Kind::Color, 3, 2, kGrey);

@@ -18,7 +18,9 @@ using gdi_test::Quad;
 using Kind = Bitmap::Kind;
 
 std::vector<std::string> g_lines;
-void Collect(std::string_view line) { g_lines.emplace_back(line); }
+void Collect(std::string_view line) {
+    g_lines.emplace_back(line);
+}
 
 class DibLoadTest : public testing::Test {
 protected:
@@ -53,19 +55,22 @@ TEST_F(DibLoadTest, ColourDepthsDecodeBottomUpAndTopDownRows) {
         std::vector<std::vector<COLORREF>> want;
     };
     const Case cases[] = {
-        {"4 bits, odd width", {3, 2, 4, vga, {{0, 8, 15}, {7, 9, 1}}},
+        {"4 bits, odd width",
+         {3, 2, 4, vga, {{0, 8, 15}, {7, 9, 1}}},
          {{0x000000, 0xC0C0C0, 0xFFFFFF}, {0x808080, 0x0000FF, 0x000080}}},
-        {"8 bits, short table", {2, 2, 8, {Quad(0x010203), Quad(0x0A0B0C), Quad(0xFFEEDD)},
-                                 {{2, 1}, {0, 2}}},
+        {"8 bits, short table",
+         {2, 2, 8, {Quad(0x010203), Quad(0x0A0B0C), Quad(0xFFEEDD)}, {{2, 1}, {0, 2}}},
          {{0xFFEEDD, 0x0A0B0C}, {0x010203, 0xFFEEDD}}},
-        {"8 bits, index past the table shows black", {2, 1, 8, {Quad(0xFFFFFF)}, {{0, 200}}},
+        {"8 bits, index past the table shows black",
+         {2, 1, 8, {Quad(0xFFFFFF)}, {{0, 200}}},
          {{0xFFFFFF, 0x000000}}},
-        {"24 bits", {2, 2, 24, {}, {{0x112233, 0xFF0000}, {0x00FF00, 0x0000FF}}},
+        {"24 bits",
+         {2, 2, 24, {}, {{0x112233, 0xFF0000}, {0x00FF00, 0x0000FF}}},
          {{RGB(0x11, 0x22, 0x33), RGB(255, 0, 0)}, {RGB(0, 255, 0), RGB(0, 0, 255)}}},
-        {"24 bits, top-down", {1, -2, 24, {}, {{0x010101}, {0x020202}}},
-         {{0x010101}, {0x020202}}},
+        {"24 bits, top-down", {1, -2, 24, {}, {{0x010101}, {0x020202}}}, {{0x010101}, {0x020202}}},
         {"1 bit mapped through a colour table is still monochrome here",
-         {2, 1, 1, {Quad(0x000080), Quad(0xC0C0C0)}, {{0, 1}}}, {{0x000000, 0xFFFFFF}}},
+         {2, 1, 1, {Quad(0x000080), Quad(0xC0C0C0)}, {{0, 1}}},
+         {{0x000000, 0xFFFFFF}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

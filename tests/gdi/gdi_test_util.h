@@ -49,7 +49,8 @@ inline gdi::Bitmap Color(const std::vector<std::vector<COLORREF>>& rows,
 inline std::vector<std::vector<COLORREF>> Pixels(const gdi::Bitmap& b) {
     std::vector<std::vector<COLORREF>> rows(static_cast<size_t>(b.Height()));
     for (LONG y = 0; y < b.Height(); ++y)
-        for (LONG x = 0; x < b.Width(); ++x) rows[static_cast<size_t>(y)].push_back(b.GetPixel(x, y));
+        for (LONG x = 0; x < b.Width(); ++x)
+            rows[static_cast<size_t>(y)].push_back(b.GetPixel(x, y));
     return rows;
 }
 

@@ -160,7 +160,7 @@ TEST(EraseSequenceTest, CentredPictureOnGreyWithinTheInvalidArea) {
             for (LONG x = 0; x < kW; ++x) {
                 const bool inInvalid = Region(invalid).Contains(x, y);
                 const bool inPicture = x >= 10 && x < 20 && y >= 8 && y < 13;
-                const COLORREF want = !inInvalid ? RGB(255, 255, 255)
+                const COLORREF want = !inInvalid  ? RGB(255, 255, 255)
                                       : inPicture ? RGB(0, 0, 200)
                                                   : RGB(192, 192, 192);
                 ASSERT_EQ(surface.GetPixel(x, y), want) << x << "," << y;

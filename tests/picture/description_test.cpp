@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,7 +8,9 @@
 
 namespace {
 
-std::vector<std::uint8_t> Field(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> Field(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 }  // namespace
 
@@ -25,7 +28,9 @@ TEST(Description, TextEndsAtTheFirstZeroAndNeverPassesThirtyBytes) {
         {"empty", {}, ""},
         {"zero first", Field(std::string(1, '\0') + "hidden"), ""},
         {"UTF-8 kept", Field("Küche am Abend"), "Küche am Abend"},
-        {"Windows-1252 read as such", Field("K\xFC" "che \x80 \x93q\x94"),
+        {"Windows-1252 read as such",
+         Field("K\xFC"
+               "che \x80 \x93q\x94"),
          "Küche € “q”"},
         {"unassigned byte", Field("a\x81"), "a\xEF\xBF\xBD"},
     };
@@ -33,7 +38,8 @@ TEST(Description, TextEndsAtTheFirstZeroAndNeverPassesThirtyBytes) {
 }
 
 TEST(Description, ReadFromAFileOrNothingWhenItCannotBeOpened) {
-    const auto dir = std::filesystem::temp_directory_path() / "purrl-description-test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("purrl-description-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto path = (dir / "a.pur").string();
     std::ofstream(path, std::ios::binary) << std::string("Sill") + '\0' + "junk";

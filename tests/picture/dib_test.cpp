@@ -65,8 +65,8 @@ TEST_F(PictureTest, NewPictureIsBlackSixteenBySixteenWithGreyRamp) {
     ASSERT_EQ(dib.BitsSize(), 256u);
     EXPECT_EQ(std::vector<BYTE>(dib.Bits(), dib.Bits() + 256), std::vector<BYTE>(256, 0));
     EXPECT_EQ(HeaderField(dib, 0), 40u);
-    EXPECT_EQ(HeaderField(dib, 12) & 0xFFFF, 1u);          // planes
-    EXPECT_EQ(HeaderField(dib, 12) >> 16, 8u);             // bits per pixel
+    EXPECT_EQ(HeaderField(dib, 12) & 0xFFFF, 1u);  // planes
+    EXPECT_EQ(HeaderField(dib, 12) >> 16, 8u);     // bits per pixel
 }
 
 TEST_F(PictureTest, CreatePadsRowsToFourBytes) {
@@ -215,9 +215,10 @@ TEST_F(PictureTest, MalformedFilesAreRejectedKeepingThePreviousPicture) {
              s.bits = 32;
              s.pixelBytes = 0;
          })},
-        {"core 65535 wide", [] {
-             auto b = MakePicture({.width = 65535, .height = 1, .bits = 24, .core = true,
-                                   .pixelBytes = 0});
+        {"core 65535 wide",
+         [] {
+             auto b = MakePicture(
+                 {.width = 65535, .height = 1, .bits = 24, .core = true, .pixelBytes = 0});
              b.resize(100, 0);  // the first 40 header bytes must be there
              return b;
          }()},
@@ -280,8 +281,8 @@ private:
 
 TEST_F(PictureTest, DeviceErrorsReachTheCallerAndKeepThePicture) {
     const auto bytes = MakePicture({.width = 4, .height = 4});
-    for (const std::size_t failAt : {std::size_t{10}, std::size_t{60}, std::size_t{90},
-                                     bytes.size() - 1}) {
+    for (const std::size_t failAt :
+         {std::size_t{10}, std::size_t{60}, std::size_t{90}, bytes.size() - 1}) {
         CDIB dib;
         const Snapshot before(dib);
         FailingFile file(bytes, failAt);

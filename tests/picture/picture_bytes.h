@@ -16,12 +16,13 @@ struct PictureSpec {
     std::uint16_t bits = 8;
     std::uint32_t compression = 0;
     std::uint32_t clrUsed = 0;
-    int tableEntries = -1;  // written entries; -1: what the colour count rule gives
-    bool core = false;      // 12-byte header with 3-byte table entries
+    int tableEntries = -1;         // written entries; -1: what the colour count rule gives
+    bool core = false;             // 12-byte header with 3-byte table entries
     std::uint32_t headerSize = 0;  // 0: 40 or 12 as `core` says
     std::uint32_t gap = 0;         // bytes of 0xEE between the table and the pixels
     std::int64_t pixelBytes = -1;  // -1: exactly the declared rows
     std::int64_t bfSizeDelta = 0;  // added to the true bitmap size
+    std::vector<std::uint8_t> pixelData = {};  // the pixel block; empty: a pattern
 };
 
 inline int TableCount(const PictureSpec& s) {
@@ -42,7 +43,9 @@ inline void EntryColour(int i, std::uint8_t* bgr) {
 }
 
 // Pixel byte k: a recognisable pattern.
-inline std::uint8_t PixelByte(std::size_t k) { return static_cast<std::uint8_t>(k * 31 + 7); }
+inline std::uint8_t PixelByte(std::size_t k) {
+    return static_cast<std::uint8_t>(k * 31 + 7);
+}
 
 class Bytes {
 public:
@@ -71,7 +74,9 @@ inline std::vector<std::uint8_t> MakePicture(const PictureSpec& s) {
     const int entries = TableCount(s);
     const std::uint32_t entrySize = s.core ? 3 : 4;
     const std::uint32_t offBits = 14 + headerSize + entrySize * entries + s.gap;
-    const std::int64_t pixels = s.pixelBytes >= 0 ? s.pixelBytes : RowBytes(s) * s.height;
+    const std::int64_t pixels = !s.pixelData.empty() ? static_cast<std::int64_t>(s.pixelData.size())
+                                : s.pixelBytes >= 0  ? s.pixelBytes
+                                                     : RowBytes(s) * s.height;
     const auto bfSize = static_cast<std::uint32_t>(offBits + pixels + s.bfSizeDelta);
 
     b.U8('B');
@@ -97,7 +102,7 @@ inline std::vector<std::uint8_t> MakePicture(const PictureSpec& s) {
         b.I32(2835);  // 72 dpi
         b.I32(2835);
         b.U32(s.clrUsed);
-        b.U32(0);  // biClrImportant
+        b.U32(0);                                                 // biClrImportant
         for (std::uint32_t i = 40; i < headerSize; ++i) b.U8(0);  // later header forms
     }
     for (int i = 0; i < entries; ++i) {
@@ -107,6 +112,10 @@ inline std::vector<std::uint8_t> MakePicture(const PictureSpec& s) {
         if (!s.core) b.U8(0x5A);  // reserved bytes are carried as they are
     }
     for (std::uint32_t i = 0; i < s.gap; ++i) b.U8(0xEE);
-    for (std::int64_t k = 0; k < pixels; ++k) b.U8(PixelByte(static_cast<std::size_t>(k)));
+    if (!s.pixelData.empty()) {
+        b.Put(s.pixelData.data(), s.pixelData.size());
+    } else {
+        for (std::int64_t k = 0; k < pixels; ++k) b.U8(PixelByte(static_cast<std::size_t>(k)));
+    }
     return std::move(b.V());
 }

@@ -2,6 +2,7 @@
 // its modal loop.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
 

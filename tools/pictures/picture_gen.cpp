@@ -163,7 +163,8 @@ private:
         Image& img = m_scene.image;
         if (cmd == "description") {
             std::string text;
-            for (std::size_t k = at + 1; k < w.size(); ++k) text += (text.empty() ? "" : " ") + w[k];
+            for (std::size_t k = at + 1; k < w.size(); ++k)
+                text += (text.empty() ? "" : " ") + w[k];
             if (text.size() > 29) Fail(line, "description longer than 29 bytes");
             m_scene.description = text;
         } else if (cmd == "size") {
@@ -185,38 +186,42 @@ private:
         } else if (cmd == "fill") {
             NeedImage(line);
             const Colour col = c(1);
-            Cover(img, 0, 0, img.width, img.height, [](double, double) { return true; },
-                  [&](double, double) { return col; });
+            Cover(
+                img, 0, 0, img.width, img.height, [](double, double) { return true; },
+                [&](double, double) { return col; });
         } else if (cmd == "rect") {
             NeedImage(line);
             const double x0 = x(1), y0 = y(2), x1 = x0 + n(3), y1 = y0 + n(4);
             const Colour col = c(5);
-            Cover(img, x0, y0, x1, y1,
-                  [=](double px, double py) { return px >= x0 && px < x1 && py >= y0 && py < y1; },
-                  [&](double, double) { return col; });
+            Cover(
+                img, x0, y0, x1, y1,
+                [=](double px, double py) { return px >= x0 && px < x1 && py >= y0 && py < y1; },
+                [&](double, double) { return col; });
         } else if (cmd == "vgradient" || cmd == "hgradient") {
             NeedImage(line);
             const double x0 = x(1), y0 = y(2), w0 = n(3), h0 = n(4);
             const Colour a = c(5), b = c(6);
             const bool vertical = cmd == "vgradient";
-            Cover(img, x0, y0, x0 + w0, y0 + h0,
-                  [=](double px, double py) {
-                      return px >= x0 && px < x0 + w0 && py >= y0 && py < y0 + h0;
-                  },
-                  [&](double px, double py) {
-                      return vertical ? Mix(a, b, (py - y0) / h0) : Mix(a, b, (px - x0) / w0);
-                  });
+            Cover(
+                img, x0, y0, x0 + w0, y0 + h0,
+                [=](double px, double py) {
+                    return px >= x0 && px < x0 + w0 && py >= y0 && py < y0 + h0;
+                },
+                [&](double px, double py) {
+                    return vertical ? Mix(a, b, (py - y0) / h0) : Mix(a, b, (px - x0) / w0);
+                });
         } else if (cmd == "ellipse") {
             NeedImage(line);
             const double cx = x(1), cy = y(2), rx = n(3), ry = n(4);
             const Colour col = c(5);
             if (rx <= 0 || ry <= 0) Fail(line, "radii must be positive");
-            Cover(img, cx - rx, cy - ry, cx + rx, cy + ry,
-                  [=](double px, double py) {
-                      const double u = (px - cx) / rx, v = (py - cy) / ry;
-                      return u * u + v * v <= 1.0;
-                  },
-                  [&](double, double) { return col; });
+            Cover(
+                img, cx - rx, cy - ry, cx + rx, cy + ry,
+                [=](double px, double py) {
+                    const double u = (px - cx) / rx, v = (py - cy) / ry;
+                    return u * u + v * v <= 1.0;
+                },
+                [&](double, double) { return col; });
         } else if (cmd == "polygon") {
             NeedImage(line);
             const Colour col = c(1);
@@ -230,34 +235,35 @@ private:
                 x0 = std::min(x0, px), y0 = std::min(y0, py);
                 x1 = std::max(x1, px), y1 = std::max(y1, py);
             }
-            Cover(img, x0, y0, x1, y1,
-                  [&pts](double px, double py) {
-                      bool in = false;  // even-odd rule
-                      for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-                          const auto [xi, yi] = pts[i];
-                          const auto [xj, yj] = pts[j];
-                          if ((yi > py) != (yj > py) &&
-                              px < (xj - xi) * (py - yi) / (yj - yi) + xi) {
-                              in = !in;
-                          }
-                      }
-                      return in;
-                  },
-                  [&](double, double) { return col; });
+            Cover(
+                img, x0, y0, x1, y1,
+                [&pts](double px, double py) {
+                    bool in = false;  // even-odd rule
+                    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+                        const auto [xi, yi] = pts[i];
+                        const auto [xj, yj] = pts[j];
+                        if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) {
+                            in = !in;
+                        }
+                    }
+                    return in;
+                },
+                [&](double, double) { return col; });
         } else if (cmd == "line") {
             NeedImage(line);
             const double ax = x(1), ay = y(2), bx = x(3), by = y(4), half = n(5) / 2;
             const Colour col = c(6);
             const double lx = bx - ax, ly = by - ay, len2 = lx * lx + ly * ly;
-            Cover(img, std::min(ax, bx) - half, std::min(ay, by) - half,
-                  std::max(ax, bx) + half, std::max(ay, by) + half,
-                  [=](double px, double py) {
-                      double t = len2 > 0 ? ((px - ax) * lx + (py - ay) * ly) / len2 : 0;
-                      t = std::clamp(t, 0.0, 1.0);
-                      const double qx = ax + t * lx - px, qy = ay + t * ly - py;
-                      return qx * qx + qy * qy <= half * half;
-                  },
-                  [&](double, double) { return col; });
+            Cover(
+                img, std::min(ax, bx) - half, std::min(ay, by) - half, std::max(ax, bx) + half,
+                std::max(ay, by) + half,
+                [=](double px, double py) {
+                    double t = len2 > 0 ? ((px - ax) * lx + (py - ay) * ly) / len2 : 0;
+                    t = std::clamp(t, 0.0, 1.0);
+                    const double qx = ax + t * lx - px, qy = ay + t * ly - py;
+                    return qx * qx + qy * qy <= half * half;
+                },
+                [&](double, double) { return col; });
         } else if (cmd == "glow") {
             NeedImage(line);
             const double cx = x(1), cy = y(2), r = n(3);
@@ -295,7 +301,9 @@ private:
 
 using Rgb = std::array<std::uint8_t, 3>;
 
-std::uint8_t Clamp8(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+std::uint8_t Clamp8(double v) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
 
 // Median cut: split the box with the widest channel range at its weighted
 // median until there are `count` boxes; each box's mean is a table colour.
@@ -307,7 +315,8 @@ std::vector<Rgb> MedianCut(const std::map<Rgb, std::uint32_t>& histogram, int co
     for (const auto& kv : histogram) boxes[0].colours.push_back(kv);
     auto range = [](const Box& b, int ch) {
         int lo = 255, hi = 0;
-        for (const auto& [c, n] : b.colours) lo = std::min<int>(lo, c[ch]), hi = std::max<int>(hi, c[ch]);
+        for (const auto& [c, n] : b.colours)
+            lo = std::min<int>(lo, c[ch]), hi = std::max<int>(hi, c[ch]);
         return hi - lo;
     };
     while (static_cast<int>(boxes.size()) < count) {
@@ -375,8 +384,8 @@ std::vector<std::uint8_t> Encode(const Scene& s, std::vector<Rgb>& shown) {
         for (const Rgb& c : exact) ++histogram[c];
         table = MedianCut(histogram, s.colours);
         // Ordered dithering keeps gradients from banding in a small table.
-        static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9},
-                                             {15, 7, 13, 5}};
+        static constexpr int kBayer[4][4] = {
+            {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
         std::map<Rgb, std::uint8_t> nearest;
         for (int y = 0; y < img.height; ++y) {
             for (int x = 0; x < img.width; ++x) {
@@ -472,7 +481,8 @@ int main(int argc, char** argv) {
         std::vector<Rgb> shown;
         const auto bytes = Encode(scene, shown);
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[2]);
         if (argc == 4) {  // what the picture looks like, for reviewing a scene
             std::ofstream ppm(argv[3], std::ios::binary | std::ios::trunc);

@@ -1,0 +1,118 @@
+// Purrl!: the cat that chases the mouse pointer. Makes the toolkit's
+// application, the one application object and its windows, runs the message
+// loop, and shuts down normally however the run ends (Close, a signal, the
+// end of the desktop session).
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "app/purrl_app.h"
+#include "app/resource_ids.h"
+#include "platform/base/log.h"
+#include "platform/sound/sound.h"
+#include "platform/window/icon.h"
+#include "platform/window/message.h"
+#include "platform/window/placement.h"
+#include "platform/window/session.h"
+#include "ui/main_frame.h"
+#include "ui/purrl_view.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder of the shipped pictures becomes the working directory, so that
+// the default picture "./backgr.pur" and its siblings are found: installed,
+// share/purrl beside bin/; in the build tree, the staged data folder.
+void EnterDataDirectory() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    std::vector<fs::path> candidates;
+    if (!ec) candidates.push_back(exe.parent_path().parent_path() / "share" / "purrl");
+#ifdef PURRL_BUILD_DATA_DIR
+    candidates.emplace_back(PURRL_BUILD_DATA_DIR);
+#endif
+    for (const fs::path& dir : candidates) {
+        if (fs::is_directory(dir, ec)) {
+            fs::current_path(dir, ec);
+            if (!ec) return;
+        }
+    }
+    purrl::log::Warn("no data folder with the shipped pictures was found");
+}
+
+void PrintUsage() {
+    std::printf(
+        "Usage: purrl [--desktop]\n"
+        "  --desktop   start with the window minimised: the cat runs on the desktop\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int nCmdShow = platform::window::SW_SHOWNORMAL;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--desktop") == 0 || std::strcmp(argv[i], "--minimized") == 0) {
+            nCmdShow = platform::window::SW_SHOWMINIMIZED;
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintUsage();
+            return 0;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Purrl! %s\n", PURRL_VERSION);
+            return 0;
+        }
+    }
+
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName("purrl");
+    QApplication::setDesktopFileName("purrl");
+    // The window hides in desktop mode; only Close ends the run.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    EnterDataDirectory();
+
+    CPurrlApp app;
+    app.m_nCmdShow = nCmdShow;
+    std::unique_ptr<platform::sound::SoundOutput> sound = platform::sound::CreateSdlSoundOutput();
+    app.m_pSound = sound.get();
+
+    if (auto icons = platform::window::LoadIconA(app.GetModule(), IDR_MAINFRAME)) {
+        QIcon icon;
+        for (const auto& png : icons->images) {
+            QPixmap pixmap;
+            if (pixmap.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG"))
+                icon.addPixmap(pixmap);
+        }
+        QApplication::setWindowIcon(icon);
+    }
+
+    // A signal or the end of the session closes the main window as Close
+    // does, so the settings are stored.
+    platform::window::InstallQuitHandlers([&app] {
+        platform::window::MarkQuitting();
+        if (app.m_pMainWnd)
+            app.m_pMainWnd->SendMessage(platform::window::WM_CLOSE, 0, 0);
+        else
+            platform::window::PostQuitMessage(0);
+    });
+
+    CSingleDocTemplate docTemplate;
+    docTemplate.createView = [](CPurrlApp& a) -> std::unique_ptr<platform::window::View> {
+        return std::make_unique<CPurrlView>(a);
+    };
+    docTemplate.createFrame = [](CPurrlApp& a) -> std::unique_ptr<platform::window::FrameWnd> {
+        return std::make_unique<CMainFrame>(a);
+    };
+    app.InitInstance(std::move(docTemplate));
+    const int code = platform::window::RunMessageLoop();
+    app.ExitInstance();
+    return code;
+}

@@ -1,0 +1,78 @@
+// Desktop mode: while the main window is minimised, a thread timer drives the
+// cat over the desktop surface, and the window's system menu carries the
+// cat's commands.
+#include "app/purrl_app.h"
+#include "app/resource_ids.h"
+#include "app/shell_parts.h"
+#include "platform/window/desktop_surface.h"
+#include "platform/window/frame.h"
+#include "platform/window/menu.h"
+#include "platform/window/timer.h"
+
+using namespace platform::window;
+
+BOOL g_bDesktopStopped = FALSE;
+
+namespace {
+
+void DesktopTimerProc(Window* /*hwnd*/, UINT /*uMsg*/, UINT /*idEvent*/, DWORD /*dwTime*/) {
+    if (g_bDesktopStopped) return;
+    CPurrlApp* app = AfxGetPurrlApp();
+    if (app && app->m_pCat) app->m_pCat->Step(nullptr, FALSE);
+}
+
+}  // namespace
+
+void CPurrlApp::StartDesktopCat() {
+    g_bDesktopStopped = FALSE;
+    if (m_pShell && m_pShell->desktopSurface) m_pShell->desktopSurface->Show();
+    const UINT interval = m_pCat ? m_pCat->m_nUpdateFrequency : 120;
+    const UINT timer = SetTimer(nullptr, 0, interval, DesktopTimerProc);
+
+    if (m_pMainWnd) {
+        if (Menu* menu = m_pMainWnd->GetSystemMenu(FALSE)) {
+            menu->AppendMenu(MF_SEPARATOR);
+            menu->AppendMenu(MF_STRING, ID_CAT_SETTINGS, "S&ettings...");
+            menu->AppendMenu(MF_STRING, ID_CAT_SOUND, "S&ound...");
+            if (!m_bSoundAvailable) menu->EnableMenuItem(ID_CAT_SOUND, MF_GRAYED);
+            menu->AppendMenu(MF_STRING, ID_CAT_COLOR, "Co&lor...");
+            menu->AppendMenu(MF_STRING, ID_CAT_TRACK, "&Track");
+            if (m_pCat && m_pCat->m_bTracking) menu->CheckMenuItem(ID_CAT_TRACK, MF_CHECKED);
+            menu->AppendMenu(MF_SEPARATOR);
+            menu->AppendMenu(MF_STRING, ID_APP_ABOUT, "&About...");
+        }
+    }
+    m_nDesktopTimer = timer;
+}
+
+void CPurrlApp::StopDesktopCat() {
+    if (m_nDesktopTimer != 0) {
+        g_bDesktopStopped = TRUE;
+        KillTimer(nullptr, m_nDesktopTimer);
+        if (m_pMainWnd) {
+            if (Menu* menu = m_pMainWnd->GetSystemMenu(FALSE)) {
+                // From the last appended item to the first: the standard
+                // items come first (seven in the newer style, nine in the older).
+                const UINT last = m_nPlatform == 95 ? 13 : 15;
+                for (UINT pos = last; pos + 7 > last; --pos) menu->RemoveMenu(pos, MF_BYPOSITION);
+            }
+        }
+        RepaintDesktopSurface();
+        if (m_pShell && m_pShell->desktopSurface) m_pShell->desktopSurface->Hide();
+    }
+    m_nDesktopTimer = 0;
+}
+
+void CPurrlApp::RepaintDesktopSurface() {
+    // The same rule as the cat's: the shell's window chain on the newer
+    // platform, the desktop window otherwise.
+    Window* surface = nullptr;
+    if (m_nPlatform == 95) {
+        if (Window* progman = m_desktop.FindWindow("Progman", nullptr))
+            if (Window* child = progman->GetWindow(GW_CHILD)) surface = child->GetWindow(GW_CHILD);
+    }
+    if (!surface) surface = m_desktop.GetDesktopWindow();
+    if (!surface) return;
+    surface->InvalidateRect(nullptr, TRUE);
+    surface->UpdateWindow();
+}

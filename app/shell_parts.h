@@ -1,0 +1,18 @@
+// What start-up makes besides the application object's own members: the
+// toolkit's pointer, the desktop surface, the frame and the cat window.
+#pragma once
+
+#include <memory>
+
+#include "app/purrl_app.h"
+#include "platform/window/desktop_surface.h"
+#include "platform/window/frame.h"
+#include "platform/window/pointer.h"
+#include "platform/window/view.h"
+
+struct CPurrlApp::ShellParts {
+    platform::window::ToolkitPointer pointer;
+    std::unique_ptr<platform::window::DesktopSurface> desktopSurface;
+    std::unique_ptr<platform::window::View> view;
+    std::unique_ptr<platform::window::FrameWnd> frame;
+};

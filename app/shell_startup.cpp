@@ -1,0 +1,141 @@
+// Start-up and shutdown of the desktop program, and the application's own
+// commands.
+#include <memory>
+
+#include "app/purrl_app.h"
+#include "app/resource_ids.h"
+#include "app/shell_parts.h"
+#include "platform/base/log.h"
+#include "platform/sound/sound.h"
+#include "platform/window/frame.h"
+#include "platform/window/icon.h"
+#include "platform/window/menu.h"
+#include "platform/window/message_box.h"
+#include "platform/window/timer.h"
+
+using namespace platform::window;
+
+namespace {
+CPurrlApp* g_pTheApp = nullptr;
+
+void DeleteShellParts(CPurrlApp::ShellParts* parts) { delete parts; }
+}  // namespace
+
+CPurrlApp* AfxGetPurrlApp() { return g_pTheApp; }
+
+BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
+    g_pTheApp = this;
+    m_pShell = std::unique_ptr<ShellParts, void (*)(ShellParts*)>(new ShellParts, DeleteShellParts);
+    m_desktop.SetPointer(&m_pShell->pointer);
+    if (!m_pfnMessageBox)
+        m_pfnMessageBox = [](const char* text, UINT type) { return AfxMessageBox(text, type); };
+
+    // 1. The platform code decides the store and the desktop surface.
+    DeterminePlatform();
+    // 3. The frame is made hidden and shown at the end with this command.
+    const int nCmdShow = m_nCmdShow;
+    m_nCmdShow = SW_HIDE;
+    // 4. Every X11 and Wayland screen this program can run on shows at
+    // least 8 bits per pixel, so the colour-depth rule never turns the
+    // picture off here.
+    // 5. and 6.
+    LoadSettings();
+    if (m_bChangeBackground) AdvanceBackground();
+    // 7. The start sound doubles as the test of the sound output.
+    m_bSoundAvailable =
+        m_pSound ? m_pSound->PlaySoundA("SND_1", GetModule(),
+                                        platform::sound::SND_RESOURCE |
+                                            platform::sound::SND_NODEFAULT |
+                                            platform::sound::SND_ASYNC)
+                 : FALSE;
+    // 8. The cat takes the platform code and the colour map read above.
+    m_pCat = new CCat(*this);
+
+    // The desktop surface registers itself where the cat looks for it.
+    m_pShell->desktopSurface = std::make_unique<DesktopSurface>(m_desktop);
+
+    // 9. The document template's frame and cat window; the frame stays
+    // hidden until its placement is applied.
+    RegisterCommands();
+    if (docTemplate.createView) m_pShell->view = docTemplate.createView(*this);
+    if (docTemplate.createFrame) m_pShell->frame = docTemplate.createFrame(*this);
+    FrameWnd* frame = m_pShell->frame.get();
+    if (!frame) return TRUE;
+    frame->SetApplicationTarget(&m_commands);
+    if (m_pShell->view) frame->SetActiveView(m_pShell->view.get());
+    if (auto menu = LoadMenuA(GetModule(), IDR_MAINFRAME)) frame->SetMenu(menu.get());
+    frame->SetIcon(LoadIconA(GetModule(), IDR_MAINFRAME));
+    if (!frame->Create("Purrl!", m_nPlatform)) {
+        purrl::log::Warn("the main window could not be created");
+        return TRUE;
+    }
+    m_pMainWnd = frame;
+
+    // 10. to 14.
+    frame->SetWindowText("Purrl!");
+    if (nCmdShow != SW_SHOWNORMAL) m_wpWindow.showCmd = static_cast<UINT>(nCmdShow);
+    if (m_wpWindow.flags == kPlacementUnknown) {
+        frame->ShowWindow(nCmdShow);
+    } else {
+        WINDOWPLACEMENT wp = m_wpWindow;
+        wp.length = 44;
+        frame->SetWindowPlacement(&wp);
+    }
+    if (m_bKeepOnTop) frame->SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, 0x000B);
+    frame->UpdateWindow();
+    return TRUE;
+}
+
+int CPurrlApp::ExitInstance() {
+    // The main window is gone by now (it recorded its placement); its
+    // objects go first, and with the frame the notification icon.
+    m_pMainWnd = nullptr;
+    if (m_pShell) {
+        m_pShell->frame.reset();
+        m_pShell->view.reset();
+    }
+    // The desktop is repainted even when desktop mode never ran.
+    if (!g_bDesktopStopped) {
+        g_bDesktopStopped = TRUE;
+        KillTimer(nullptr, m_nDesktopTimer);
+        RepaintDesktopSurface();
+        if (m_pShell && m_pShell->desktopSurface) m_pShell->desktopSurface->Hide();
+    }
+    if (m_pCat) {
+        delete m_pCat;  // frees the sprites and stores the cat's parameters
+        m_pCat = nullptr;
+    }
+    SaveSettings();
+    m_pShell.reset();
+    if (g_pTheApp == this) g_pTheApp = nullptr;
+    return 0;
+}
+
+void CPurrlApp::SetKeepOnTop(BOOL bOnTop) {
+    if (bOnTop == m_bKeepOnTop) return;
+    m_bKeepOnTop = bOnTop;
+    if (!m_pMainWnd || m_pMainWnd->IsIconic()) return;  // applied when restored
+    if (bOnTop) {
+        m_pMainWnd->SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW);
+    } else {
+        m_pMainWnd->SetWindowPos(HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+        m_pMainWnd->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    }
+}
+
+void CPurrlApp::RegisterCommands() {
+    // The dialogs of Sound, Color, Background and About come with their own
+    // work; until then their commands are offered and do nothing.
+    m_commands.OnCommand(ID_CAT_SOUND, [] {});
+    m_commands.OnCommand(ID_CAT_COLOR, [] {});
+    m_commands.OnCommand(ID_CAT_BACKGROUND, [] {});
+    m_commands.OnCommand(ID_APP_ABOUT, [] {});
+    m_commands.OnUpdateCommandUI(ID_CAT_SOUND,
+                                 [this](CCmdUI* ui) { ui->Enable(m_bSoundAvailable); });
+    m_commands.OnUpdateCommandUI(ID_CAT_BACKGROUND,
+                                 [this](CCmdUI* ui) { ui->Enable(m_bBackgroundImage); });
+    // Close: the main window is asked to close, as its close box does.
+    m_commands.OnCommand(ID_APP_EXIT, [this] {
+        if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE, 0, 0);
+    });
+}

@@ -1,0 +1,72 @@
+#include "ui/main_frame.h"
+
+#include "app/resource_ids.h"
+#include "platform/base/log.h"
+#include "platform/window/message.h"
+#include "platform/window/view.h"
+
+using namespace platform::window;
+
+CMainFrame::CMainFrame(CPurrlApp& app) : m_trayIcon(IDR_TRAY, app.GetModule()), m_app(app) {
+    Commands().OnCommand(ID_TRAY_OPEN, [this] { OnOpenWindow(); });
+    OnMessage(WM_USER, [this](WPARAM w, LPARAM l) { return OnTrayNotify(w, l); });
+}
+
+CMainFrame::~CMainFrame() = default;
+
+int CMainFrame::OnCreate() {
+    m_trayIcon.SetCallback(this, WM_USER);
+    m_trayIcon.SetIconResource(IDI_TRAY);
+    return 0;
+}
+
+View* CMainFrame::CatView() const { return GetActiveView(); }
+
+void CMainFrame::OnSize(UINT nType, int /*cx*/, int /*cy*/) {
+    CCat* cat = m_app.m_pCat;
+    if (nType == SIZE_MINIMIZED) {
+        if (m_app.m_bKeepOnTop) {
+            // Out of the topmost layer while minimised.
+            SetWindowPos(HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+            SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+        }
+        if (View* view = CatView()) view->KillTimer(kCatTimerId);
+        m_app.StartDesktopCat();
+        // A tray may have appeared since start-up.
+        if (!m_trayIcon.IsShown()) m_trayIcon.SetIconResource(IDI_TRAY);
+        if (m_trayIcon.IsShown()) {
+            ShowWindow(SW_HIDE);
+        } else {
+            // Without a notification area the hidden window would have no
+            // way back: it stays minimised in the taskbar instead.
+            purrl::log::Warn("no notification area: the minimised window stays in the taskbar");
+        }
+        return;
+    }
+    if (!m_app.m_pMainWnd) return;  // still being created
+    if (m_app.m_bKeepOnTop)
+        SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW);
+    m_app.StopDesktopCat();
+    if (View* view = CatView()) view->SetTimer(kCatTimerId, cat ? cat->m_nUpdateFrequency : 120);
+    ShowWindow(SW_RESTORE);
+}
+
+void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam) { DefaultSysCommand(nID, lParam); }
+
+LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
+    return m_trayIcon.HandleNotification(wParam, lParam);
+}
+
+void CMainFrame::OnOpenWindow() { ShowWindow(SW_SHOWNORMAL); }
+
+BOOL CMainFrame::DestroyWindow() {
+    WINDOWPLACEMENT wp{};
+    wp.length = 44;
+    if (GetWindowPlacement(&wp)) m_app.m_wpWindow = wp;
+    return FrameWnd::DestroyWindow();
+}
+
+void CMainFrame::PostNcDestroy() {
+    // The main window is gone: the message loop ends and shutdown follows.
+    PostQuitMessage(0);
+}
