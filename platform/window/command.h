@@ -26,7 +26,10 @@ public:
     }
     // 0 unchecked, any other value checked.
     void SetCheck(int nCheck = 1) { m_bChecked = nCheck != 0; }
-    void SetText(const char* text) { m_strText = text ? text : ""; m_bTextChanged = true; }
+    void SetText(const char* text) {
+        m_strText = text ? text : "";
+        m_bTextChanged = true;
+    }
 
     UINT m_nID;
     bool m_bEnabled;

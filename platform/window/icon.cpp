@@ -14,8 +14,7 @@ HICON LoadIconA(const platform::module::Module* module, UINT id) {
     // Handles are shared, like the platform's: one record per module and id,
     // kept for the whole run.
     static std::mutex lock;
-    static std::map<std::pair<const platform::module::Module*, UINT>,
-                    std::unique_ptr<IconResource>>
+    static std::map<std::pair<const platform::module::Module*, UINT>, std::unique_ptr<IconResource>>
         loaded;
     std::lock_guard<std::mutex> guard(lock);
     auto& slot = loaded[{module, id}];
@@ -33,7 +32,8 @@ int LoadStringA(const platform::module::Module* module, UINT id, char* buffer, i
     if (!module) return 0;
     auto bytes = module->FindResource(platform::module::ResType::String, id);
     if (!bytes) return 0;
-    const std::size_t n = std::min<std::size_t>(bytes->size(), static_cast<std::size_t>(bufferMax - 1));
+    const std::size_t n =
+        std::min<std::size_t>(bytes->size(), static_cast<std::size_t>(bufferMax - 1));
     std::memcpy(buffer, bytes->data(), n);
     buffer[n] = '\0';
     return static_cast<int>(n);

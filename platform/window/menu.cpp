@@ -145,7 +145,9 @@ Menu* Menu::GetSubMenu(int pos) {
     return m_items[static_cast<std::size_t>(pos)].popup.get();
 }
 
-const Menu* Menu::GetSubMenu(int pos) const { return const_cast<Menu*>(this)->GetSubMenu(pos); }
+const Menu* Menu::GetSubMenu(int pos) const {
+    return const_cast<Menu*>(this)->GetSubMenu(pos);
+}
 
 UINT Menu::GetMenuState(UINT item, UINT flags) const {
     const MenuItem* it = Find(item, flags);

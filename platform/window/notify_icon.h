@@ -32,9 +32,9 @@ struct NOTIFYICONDATA {
 
 // What a tray host reports about an icon.
 enum class TrayEvent {
-    Context,       // the menu was asked for (right click)
-    DoubleClick,   // XEmbed trays: a left double click
-    Trigger,       // a left click; on StatusNotifierItem hosts the primary activation
+    Context,      // the menu was asked for (right click)
+    DoubleClick,  // XEmbed trays: a left double click
+    Trigger,      // a left click; on StatusNotifierItem hosts the primary activation
     MiddleClick,
 };
 

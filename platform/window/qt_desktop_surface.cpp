@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::uint32_t kKeepAll = 0x00FFFFFF;
 
-bool Opaque(std::uint32_t keep, std::uint32_t set) { return !(keep == kKeepAll && set == 0); }
+bool Opaque(std::uint32_t keep, std::uint32_t set) {
+    return !(keep == kKeepAll && set == 0);
+}
 
 QRect VirtualScreen() {
     QRect all;
@@ -28,7 +30,8 @@ QRect VirtualScreen() {
 // The widget that shows the overlay store.
 class SurfaceWidget : public QWidget {
 public:
-    SurfaceWidget(Window* surface, bool translucent) : m_surface(surface), m_translucent(translucent) {
+    SurfaceWidget(Window* surface, bool translucent)
+        : m_surface(surface), m_translucent(translucent) {
         setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
                        Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -38,15 +41,18 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setWindowTitle(QStringLiteral("Purrl! desktop"));
         m_maskTimer.setSingleShot(true);
-        QObject::connect(&m_maskTimer, &QTimer::timeout, this, [this] { ApplyMask(); });
+        QObject::connect(&m_maskTimer, &QTimer::timeout, this, [this] { Present(); });
     }
 
     bool Translucent() const { return m_translucent; }
 
     // A changed rectangle of the store (surface coordinates).
     void Damaged(const QRect& r) {
-        update(r);
-        if (m_translucent) return;
+        if (m_translucent) {
+            update(r);
+            return;
+        }
+        m_dirty += r;
         // The mask follows the painted pixels of the changed part only.
         gdi::Bitmap& store = m_surface->BackingStore();
         const QRect c = r.intersected(QRect(0, 0, store.Width(), store.Height()));
@@ -67,8 +73,18 @@ public:
         if (!m_maskTimer.isActive()) m_maskTimer.start(0);
     }
 
+    // Once per batch of drawing: the mask first, then the pixels. The X
+    // server keeps nothing outside a window's shape, so pixels flushed
+    // before the shape grows over them would be lost.
+    void Present() {
+        ApplyMask();
+        if (!m_dirty.isEmpty() && isVisible()) repaint(m_dirty);
+        m_dirty = QRegion();
+    }
+
     void ResetMask() {
         m_mask = QRegion();
+        m_dirty = QRegion();
         ApplyMask();
     }
 
@@ -106,6 +122,7 @@ private:
     Window* m_surface;
     bool m_translucent;
     QRegion m_mask;
+    QRegion m_dirty;  // changed since the last presentation
     QTimer m_maskTimer;
 };
 
@@ -185,7 +202,9 @@ void DesktopSurface::Hide() {
     m_surface->SetGeometry(RECT{}, RECT{});
 }
 
-bool DesktopSurface::IsShown() const { return m_native->widget && m_native->widget->isVisible(); }
+bool DesktopSurface::IsShown() const {
+    return m_native->widget && m_native->widget->isVisible();
+}
 
 bool DesktopSurface::IsTranslucent() const {
     return m_native->widget && m_native->widget->Translucent();

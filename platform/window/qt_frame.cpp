@@ -16,8 +16,12 @@ namespace {
 constexpr int kHideAfterMinimizeMs = 300;
 constexpr QSize kDefaultSize(640, 480);
 
-QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+QRect ToQRect(const RECT& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+RECT ToRect(const QRect& r) {
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 }  // namespace
 
@@ -25,7 +29,9 @@ struct FrameWnd::Native {
     QPointer<FrameWidget> widget;
 };
 
-FrameWidget* FrameAccess::Widget(FrameWnd& f) { return f.m_native->widget; }
+FrameWidget* FrameAccess::Widget(FrameWnd& f) {
+    return f.m_native->widget;
+}
 
 FrameWidget::FrameWidget(FrameWnd* frame) : m_frame(frame) {
     m_hideTimer.setSingleShot(true);
@@ -36,8 +42,8 @@ FrameWidget::FrameWidget(FrameWnd* frame) : m_frame(frame) {
 }
 
 void FrameWidget::RecordNormalGeometry() {
-    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized |
-                                          Qt::WindowFullScreen)))
+    if (!isVisible() ||
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     const QRect frame = frameGeometry();
     const QRect client = geometry();
@@ -128,7 +134,9 @@ BOOL FrameWnd::Create(const char* title, int platformCode) {
     return TRUE;
 }
 
-BOOL FrameWnd::IsWindow() const { return m_native->widget ? TRUE : FALSE; }
+BOOL FrameWnd::IsWindow() const {
+    return m_native->widget ? TRUE : FALSE;
+}
 
 BOOL FrameWnd::DestroyWindow() {
     FrameWidget* w = m_native->widget;
@@ -165,7 +173,9 @@ CommandRoute FrameWnd::Route() const {
     return CommandRoute({m_view ? &m_view->Commands() : nullptr, &m_commands, m_app});
 }
 
-BOOL FrameWnd::OnCmdMsg(UINT id) { return Route().OnCmdMsg(id); }
+BOOL FrameWnd::OnCmdMsg(UINT id) {
+    return Route().OnCmdMsg(id);
+}
 
 void FrameWnd::UpdatePopupUI(Menu* popup) {
     if (!popup) return;
@@ -287,10 +297,13 @@ BOOL FrameWnd::IsWindowVisible() const {
     return m_native->widget && !m_native->widget->m_hidden ? TRUE : FALSE;
 }
 
-BOOL FrameWnd::IsIconic() const { return m_native->widget && m_native->widget->m_iconic ? TRUE : FALSE; }
+BOOL FrameWnd::IsIconic() const {
+    return m_native->widget && m_native->widget->m_iconic ? TRUE : FALSE;
+}
 
 BOOL FrameWnd::IsZoomed() const {
-    return m_native->widget && (m_native->widget->windowState() & Qt::WindowMaximized) ? TRUE : FALSE;
+    return m_native->widget && (m_native->widget->windowState() & Qt::WindowMaximized) ? TRUE
+                                                                                       : FALSE;
 }
 
 namespace {
@@ -444,7 +457,9 @@ void FrameWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     });
 }
 
-void FrameWnd::OnSysCommand(UINT nID, LPARAM lParam) { DefaultSysCommand(nID, lParam); }
+void FrameWnd::OnSysCommand(UINT nID, LPARAM lParam) {
+    DefaultSysCommand(nID, lParam);
+}
 
 void FrameWnd::DefaultSysCommand(UINT nID, LPARAM) {
     switch (nID & 0xFFF0) {
@@ -465,7 +480,9 @@ void FrameWnd::DefaultSysCommand(UINT nID, LPARAM) {
     }
 }
 
-void FrameWnd::OnClose() { DestroyWindow(); }
+void FrameWnd::OnClose() {
+    DestroyWindow();
+}
 
 void FrameWnd::NotifySize() {
     FrameWidget* w = m_native->widget;
@@ -489,12 +506,14 @@ void FrameWnd::NotifySize() {
     OnSize(type, cx, cy);
 }
 
-int RunMessageLoop() { return QApplication::exec(); }
+int RunMessageLoop() {
+    return QApplication::exec();
+}
 
 void PostQuitMessage(int exitCode) {
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [exitCode] { QCoreApplication::exit(exitCode); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
 }
 
 }  // namespace platform::window

@@ -40,9 +40,8 @@ void BuildQMenu(QMenu* qmenu, Menu* model, const std::function<void(QMenu*, Menu
     }
     ApplyMenuStates(qmenu, *model);
     if (onOpen)
-        QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [qmenu, model, onOpen] {
-            onOpen(qmenu, model);
-        });
+        QObject::connect(qmenu, &QMenu::aboutToShow, qmenu,
+                         [qmenu, model, onOpen] { onOpen(qmenu, model); });
 }
 
 void ApplyMenuStates(QMenu* qmenu, const Menu& model) {
@@ -64,8 +63,10 @@ void ApplyMenuStates(QMenu* qmenu, const Menu& model) {
         QFont f = a->font();
         f.setBold(item.isDefault);
         a->setFont(f);
-        if (item.isDefault) qmenu->setDefaultAction(a);
-        else if (qmenu->defaultAction() == a) qmenu->setDefaultAction(nullptr);
+        if (item.isDefault)
+            qmenu->setDefaultAction(a);
+        else if (qmenu->defaultAction() == a)
+            qmenu->setDefaultAction(nullptr);
     }
 }
 

@@ -14,27 +14,42 @@ public:
     int Show(std::string_view caption, std::string_view text, UINT type) override {
         if (!QApplication::instance()) return IDCANCEL;
         QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+        box.setWindowTitle(
+            QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
         box.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         switch (type & MB_ICONMASK) {
-            case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-            case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-            case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-            case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-            default: break;
+            case MB_ICONHAND:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case MB_ICONQUESTION:
+                box.setIcon(QMessageBox::Question);
+                break;
+            case MB_ICONEXCLAMATION:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case MB_ICONASTERISK:
+                box.setIcon(QMessageBox::Information);
+                break;
+            default:
+                break;
         }
-        struct Button { QMessageBox::StandardButton qt; int id; };
+        struct Button {
+            QMessageBox::StandardButton qt;
+            int id;
+        };
         std::vector<Button> buttons;
         switch (type & MB_TYPEMASK) {
             case MB_OKCANCEL:
                 buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
                 break;
             case MB_ABORTRETRYIGNORE:
-                buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY},
+                buttons = {{QMessageBox::Abort, IDABORT},
+                           {QMessageBox::Retry, IDRETRY},
                            {QMessageBox::Ignore, IDIGNORE}};
                 break;
             case MB_YESNOCANCEL:
-                buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO},
+                buttons = {{QMessageBox::Yes, IDYES},
+                           {QMessageBox::No, IDNO},
                            {QMessageBox::Cancel, IDCANCEL}};
                 break;
             case MB_YESNO:

@@ -115,11 +115,20 @@ private:
     static void Deliver(const Entry& e, QSystemTrayIcon::ActivationReason r) {
         TrayEvent ev;
         switch (r) {
-            case QSystemTrayIcon::Context: ev = TrayEvent::Context; break;
-            case QSystemTrayIcon::DoubleClick: ev = TrayEvent::DoubleClick; break;
-            case QSystemTrayIcon::Trigger: ev = TrayEvent::Trigger; break;
-            case QSystemTrayIcon::MiddleClick: ev = TrayEvent::MiddleClick; break;
-            default: return;
+            case QSystemTrayIcon::Context:
+                ev = TrayEvent::Context;
+                break;
+            case QSystemTrayIcon::DoubleClick:
+                ev = TrayEvent::DoubleClick;
+                break;
+            case QSystemTrayIcon::Trigger:
+                ev = TrayEvent::Trigger;
+                break;
+            case QSystemTrayIcon::MiddleClick:
+                ev = TrayEvent::MiddleClick;
+                break;
+            default:
+                return;
         }
         const UINT mouse = MouseMessageForTrayEvent(ev, e.sni);
         // Posted, as the shell does: the host's signal returns before a

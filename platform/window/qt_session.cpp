@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -5,8 +7,6 @@
 #include <QWidget>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/base/log.h"
 #include "platform/window/session.h"
@@ -95,8 +95,12 @@ bool InstallQuitHandlers(std::function<void()> quitNormally) {
     return true;
 }
 
-bool QuitRequested() { return State().quitting; }
+bool QuitRequested() {
+    return State().quitting;
+}
 
-void MarkQuitting() { State().quitting = true; }
+void MarkQuitting() {
+    State().quitting = true;
+}
 
 }  // namespace platform::window

@@ -30,15 +30,21 @@ View::~View() {
     delete m_native->widget.data();
 }
 
-UINT View::SetTimer(UINT nIDEvent, UINT nElapse) { return m_timers.SetTimer(nIDEvent, nElapse); }
+UINT View::SetTimer(UINT nIDEvent, UINT nElapse) {
+    return m_timers.SetTimer(nIDEvent, nElapse);
+}
 
-BOOL View::KillTimer(UINT nIDEvent) { return m_timers.KillTimer(nIDEvent); }
+BOOL View::KillTimer(UINT nIDEvent) {
+    return m_timers.KillTimer(nIDEvent);
+}
 
 BOOL View::IsWindowVisible() const {
     return m_native->widget && m_native->widget->isVisible() ? TRUE : FALSE;
 }
 
-ViewWidget* ViewAccess::Widget(View& v) { return v.m_native->widget; }
+ViewWidget* ViewAccess::Widget(View& v) {
+    return v.m_native->widget;
+}
 
 ViewWidget::ViewWidget(View* view) : m_view(view) {
     // Every pixel comes from the backing store: no background of Qt's.
@@ -73,9 +79,13 @@ void ViewWidget::paintEvent(QPaintEvent* e) {
     }
 }
 
-void ViewWidget::resizeEvent(QResizeEvent*) { SyncGeometry(); }
+void ViewWidget::resizeEvent(QResizeEvent*) {
+    SyncGeometry();
+}
 
-void ViewWidget::moveEvent(QMoveEvent*) { SyncGeometry(); }
+void ViewWidget::moveEvent(QMoveEvent*) {
+    SyncGeometry();
+}
 
 void ViewWidget::showEvent(QShowEvent*) {
     // The window was away (hidden with its frame in desktop mode, say): what

@@ -43,15 +43,15 @@ public:
     explicit FrameWidget(FrameWnd* frame);
 
     FrameWnd* m_frame;
-    bool m_iconic = false;      // minimised, also while hidden
-    bool m_hidden = true;       // as the program asked, also while a hide waits
-    bool m_sizeKnown = false;   // a size notification went out
+    bool m_iconic = false;     // minimised, also while hidden
+    bool m_hidden = true;      // as the program asked, also while a hide waits
+    bool m_sizeKnown = false;  // a size notification went out
     UINT m_lastType = 0;
     int m_lastCx = -1, m_lastCy = -1;
-    QRect m_normalFrame;        // the frame rectangle in the normal state
-    QMargins m_margins;         // window manager decoration, once known
+    QRect m_normalFrame;  // the frame rectangle in the normal state
+    QMargins m_margins;   // window manager decoration, once known
     bool m_marginsKnown = false;
-    QSize m_pendingFrameSize;   // a frame size asked for before the margins were known
+    QSize m_pendingFrameSize;  // a frame size asked for before the margins were known
     QElapsedTimer m_minimizedAt;
     QTimer m_hideTimer;
     bool m_destroying = false;

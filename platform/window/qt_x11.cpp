@@ -18,7 +18,8 @@ xcb_connection_t* Connection() {
 }
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::char_traits<char>::length(name)), name);
+    auto cookie =
+        xcb_intern_atom(c, 0, static_cast<uint16_t>(std::char_traits<char>::length(name)), name);
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, cookie, nullptr);
     const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(r);
@@ -37,7 +38,9 @@ int DefaultScreenNumber() {
 
 }  // namespace
 
-bool Available() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool Available() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 bool CompositorRunning() {
     xcb_connection_t* c = Connection();

@@ -44,9 +44,7 @@ TEST(DesktopSurface, FoundWhereTheCatLooksForIt) {
 
 TEST(DesktopSurface, GoneFromTheDesktopWithIt) {
     Desktop desktop;
-    {
-        DesktopSurface surface(desktop);
-    }
+    { DesktopSurface surface(desktop); }
     EXPECT_EQ(desktop.FindWindow("Progman", nullptr), nullptr);
     EXPECT_EQ(desktop.GetDesktopWindow(), nullptr);
 }

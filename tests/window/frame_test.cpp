@@ -201,7 +201,8 @@ TEST_F(FrameFixture, KeepOnTopChangesTheFlagInPlace) {
     const WId id = w->winId();
     const RECT before = frame.GetWindowRect();
 
-    EXPECT_TRUE(frame.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW));
+    EXPECT_TRUE(
+        frame.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW));
     EXPECT_TRUE(frame.IsTopMost());
     EXPECT_TRUE(native->flags() & Qt::WindowStaysOnTopHint);
 

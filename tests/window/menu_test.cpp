@@ -47,24 +47,39 @@ TEST(MenuTemplate, TheProgramsThreeMenus) {
     ASSERT_TRUE(bar);
     ASSERT_EQ(bar->GetMenuItemCount(), 2);
     ExpectPopup(*bar, 0, "&Cat",
-                {{32771, "&Settings..."}, {32772, "S&ound..."}, {32775, "Co&lor..."},
-                 {32779, "&Background..."}, {32773, "&Track"}, {0, ""}, {57665, "&Close"}});
+                {{32771, "&Settings..."},
+                 {32772, "S&ound..."},
+                 {32775, "Co&lor..."},
+                 {32779, "&Background..."},
+                 {32773, "&Track"},
+                 {0, ""},
+                 {57665, "&Close"}});
     ExpectPopup(*bar, 1, "&Help", {{57664, "&About Purrl..."}});
 
     auto context = ParseMenuTemplate(ReadMenuFile("cat_context.menu"));
     ASSERT_TRUE(context);
     ASSERT_EQ(context->GetMenuItemCount(), 1);
     ExpectPopup(*context, 0, "Cat",
-                {{32771, "&Settings..."}, {32772, "S&ound..."}, {32775, "Co&lor..."},
-                 {32779, "&Background..."}, {32773, "&Track"}});
+                {{32771, "&Settings..."},
+                 {32772, "S&ound..."},
+                 {32775, "Co&lor..."},
+                 {32779, "&Background..."},
+                 {32773, "&Track"}});
 
     auto tray = ParseMenuTemplate(ReadMenuFile("tray.menu"));
     ASSERT_TRUE(tray);
     ASSERT_EQ(tray->GetMenuItemCount(), 1);
     ExpectPopup(*tray, 0, "&Tray",
-                {{32780, "Open Purrl! &Window"}, {0, ""}, {32771, "&Settings..."},
-                 {32772, "S&ound..."}, {32775, "Co&lor..."}, {32779, "&Background..."},
-                 {32773, "&Track"}, {0, ""}, {57664, "&About Purrl..."}, {0, ""},
+                {{32780, "Open Purrl! &Window"},
+                 {0, ""},
+                 {32771, "&Settings..."},
+                 {32772, "S&ound..."},
+                 {32775, "Co&lor..."},
+                 {32779, "&Background..."},
+                 {32773, "&Track"},
+                 {0, ""},
+                 {57664, "&About Purrl..."},
+                 {0, ""},
                  {57665, "&Close"}});
 }
 

@@ -1,6 +1,7 @@
 // Window timers and thread timers on the event loop.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QEventLoop>
 #include <QTimer>
 #include <vector>
@@ -14,8 +15,14 @@ using window_test::Pump;
 TEST(Timers, IntervalsAreHeldToTheOldRange) {
     const struct {
         UINT asked, held;
-    } cases[] = {{0, 10}, {1, 10}, {9, 10}, {10, 10}, {120, 120},
-                 {0x7FFFFFFF, 0x7FFFFFFF}, {0x80000000u, 0x7FFFFFFF}, {0xFFFFFFFFu, 0x7FFFFFFF}};
+    } cases[] = {{0, 10},
+                 {1, 10},
+                 {9, 10},
+                 {10, 10},
+                 {120, 120},
+                 {0x7FFFFFFF, 0x7FFFFFFF},
+                 {0x80000000u, 0x7FFFFFFF},
+                 {0xFFFFFFFFu, 0x7FFFFFFF}};
     WindowTimers timers([](UINT) {});
     for (const auto& c : cases) {
         EXPECT_EQ(ClampTimerInterval(c.asked), c.held);
@@ -93,7 +100,9 @@ void RecordTick(Window* hwnd, UINT msg, UINT id, DWORD) {
     if (id == g_killFromProc) KillTimer(nullptr, id);
 }
 
-void OtherProc(Window*, UINT, UINT id, DWORD) { g_threadTicks.push_back(id + 1000000); }
+void OtherProc(Window*, UINT, UINT id, DWORD) {
+    g_threadTicks.push_back(id + 1000000);
+}
 
 }  // namespace
 
@@ -146,4 +155,18 @@ TEST(Timers, ThreadTimerKilledByItsOwnProcedureTicksOnce) {
     g_killFromProc = 0;
     EXPECT_EQ(std::count(g_threadTicks.begin(), g_threadTicks.end(), id), 1);
     EXPECT_FALSE(KillTimer(nullptr, id));
+}
+
+TEST(Timers, KeepTickingWhileAModalDialogRuns) {
+    int windowTicks = 0;
+    WindowTimers timers([&](UINT) { ++windowTicks; });
+    timers.SetTimer(99, 10);
+    g_threadTicks.clear();
+    const UINT desk = SetTimer(nullptr, 0, 10, RecordTick);
+    QDialog dialog;
+    QTimer::singleShot(300, &dialog, &QDialog::reject);
+    dialog.exec();
+    EXPECT_GE(windowTicks, 3);
+    EXPECT_GE(std::count(g_threadTicks.begin(), g_threadTicks.end(), desk), 3);
+    KillTimer(nullptr, desk);
 }

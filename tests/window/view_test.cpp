@@ -71,8 +71,7 @@ TEST_F(ViewFixture, GeometryFollowsTheWidgetInScreenCoordinates) {
     Pump(50, [&] { return view.GetClientRect().right == w->width() && w->width() <= 300; });
     EXPECT_EQ(view.GetClientRect().right, w->width());
     EXPECT_EQ(view.GetClientRect().bottom, w->height());
-    EXPECT_EQ(view.BackingStore().GetPixel(w->width() - 1, w->height() - 1),
-              RGB(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(view.BackingStore().GetPixel(w->width() - 1, w->height() - 1), RGB(0xC0, 0xC0, 0xC0));
 }
 
 TEST_F(ViewFixture, PresentsTheBackingStore) {

@@ -2,11 +2,11 @@
 // QApplication made before any test.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QApplication>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     // Qt wants a private runtime folder; never the user's.

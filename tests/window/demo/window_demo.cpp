@@ -1,10 +1,14 @@
 // By hand on a real X display: a frame whose view shows a moving square, and
 // the desktop surface with a second square running over the desktop.
-//   window_demo [--seconds N]
+//   window_demo [--seconds N] [--cycle]
+// --cycle minimises the window itself after 2 s and restores it after 4 s.
 // Right click in the window: a popup; minimising: the window hides after a
 // moment (the square on the desktop goes on). Look at it with
 // `import -window root shot.png`.
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +17,7 @@
 #include "platform/window/desktop_surface.h"
 #include "platform/window/frame.h"
 #include "platform/window/menu.h"
+#include "platform/window/notify_icon.h"
 #include "platform/window/popup_menu.h"
 #include "platform/window/qt_x11.h"
 #include "platform/window/session.h"
@@ -82,8 +87,11 @@ void DesktopTick(Window*, UINT, UINT, DWORD) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int seconds = 0;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (!std::strcmp(argv[i], "--seconds")) seconds = std::atoi(argv[i + 1]);
+    bool cycle = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--cycle")) cycle = true;
+    }
 
     Desktop desktop;
     g_desktop = &desktop;
@@ -107,9 +115,48 @@ int main(int argc, char** argv) {
     view.SetTimer(99, 120);
     SetTimer(nullptr, 0, 120, DesktopTick);
 
+    if (cycle) {
+        QTimer::singleShot(2000, [&] { frame.ShowWindow(SW_MINIMIZE); });
+        QTimer::singleShot(4000, [&] {
+            std::printf("before restore: iconic %d visible %d\n", frame.IsIconic(),
+                        frame.IsWindowVisible());
+            frame.ShowWindow(SW_SHOWNORMAL);
+        });
+    }
+    // A tray icon (drawn here) whose host events are printed as mouse messages.
+    QByteArray png;
+    {
+        QImage img(22, 22, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.fillRect(3, 3, 16, 16, QColor(0x80, 0, 0));
+        p.end();
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+    }
+    IconResource icon{
+        nullptr,
+        1,
+        {platform::module::Bytes(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                 static_cast<std::size_t>(png.size()))}};
+    NOTIFYICONDATA nid;
+    nid.hWnd = &frame;
+    nid.uID = 246;
+    nid.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
+    nid.uCallbackMessage = WM_USER;
+    nid.hIcon = &icon;
+    std::snprintf(nid.szTip, sizeof nid.szTip, "Purrl!");
+    frame.OnMessage(WM_USER, [](WPARAM id, LPARAM mouse) -> LRESULT {
+        std::printf("tray %u: 0x%04x\n", static_cast<unsigned>(id), static_cast<unsigned>(mouse));
+        std::fflush(stdout);
+        return 1;
+    });
+    std::printf("tray add: %d\n", Shell_NotifyIconA(NIM_ADD, &nid));
     InstallQuitHandlers([&] { frame.SendMessage(WM_CLOSE, 0, 0); });
     if (seconds > 0) QTimer::singleShot(seconds * 1000, [&] { frame.SendMessage(WM_CLOSE, 0, 0); });
     const int rc = RunMessageLoop();
+    Shell_NotifyIconA(NIM_DELETE, &nid);
     frame.GetWindowPlacement(&wp);
     std::printf("placement %u (%d,%d)-(%d,%d)\n", wp.showCmd, wp.rcNormalPosition.left,
                 wp.rcNormalPosition.top, wp.rcNormalPosition.right, wp.rcNormalPosition.bottom);

@@ -1,0 +1,329 @@
+// The desktop program's own behaviour on the offscreen platform: start-up,
+// the switch between the window and the desktop, the system-menu items, the
+// notification icon, the cat window's commands and shutdown.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../window/test_util.h"
+#include "app/purrl_app.h"
+#include "app/resource_ids.h"
+#include "platform/sound/sound.h"
+#include "platform/store/registry.h"
+#include "platform/window/frame.h"
+#include "platform/window/menu.h"
+#include "platform/window/message_box.h"
+#include "platform/window/notify_icon.h"
+#include "platform/window/popup_menu.h"
+#include "platform/window/timer.h"
+#include "platform/window/view.h"
+#include "ui/main_frame.h"
+#include "ui/purrl_view.h"
+
+using namespace platform::window;
+using window_test::Pump;
+
+namespace {
+
+class FakeSound : public platform::sound::SoundOutput {
+public:
+    BOOL result = TRUE;
+    std::vector<std::string> played;
+    BOOL PlaySoundA(const char* sound, const platform::module::Module*, DWORD) override {
+        played.emplace_back(sound ? sound : "");
+        return result;
+    }
+};
+
+class FakeTray : public NotifyArea {
+public:
+    bool available = true;
+    std::vector<DWORD> actions;
+    NOTIFYICONDATA last{};
+    bool shown = false;
+    BOOL NotifyIcon(DWORD message, const NOTIFYICONDATA& data) override {
+        actions.push_back(message);
+        last = data;
+        if (!available) return FALSE;
+        if (message == NIM_ADD) shown = true;
+        if (message == NIM_DELETE) shown = false;
+        return TRUE;
+    }
+};
+
+class SilentBoxes : public MessageBoxes {
+public:
+    std::vector<std::string> texts;
+    int Show(std::string_view, std::string_view text, UINT) override {
+        texts.emplace_back(text);
+        return IDOK;
+    }
+};
+
+// One run of the program: start-up with the real frame and cat window, the
+// fakes for sound, tray and message boxes, and a private settings folder.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_config = std::filesystem::temp_directory_path() /
+                   ("purrl-ui-" + std::to_string(getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_config);
+        setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
+        m_previousTray = SetNotifyArea(&m_tray);
+        m_previousBoxes = SetMessageBoxes(&m_boxes);
+        g_bDesktopStopped = FALSE;
+    }
+    void TearDown() override {
+        if (m_app) Stop();
+        SetNotifyArea(m_previousTray);
+        SetMessageBoxes(m_previousBoxes);
+        std::filesystem::remove_all(m_config);
+    }
+
+    void Start(int nCmdShow = SW_SHOWNORMAL) {
+        m_app = std::make_unique<CPurrlApp>();
+        m_app->m_pSound = &m_sound;
+        m_app->m_nCmdShow = nCmdShow;
+        CSingleDocTemplate t;
+        t.createView = [](CPurrlApp& a) -> std::unique_ptr<View> {
+            return std::make_unique<CPurrlView>(a);
+        };
+        t.createFrame = [](CPurrlApp& a) -> std::unique_ptr<FrameWnd> {
+            return std::make_unique<CMainFrame>(a);
+        };
+        ASSERT_TRUE(m_app->InitInstance(std::move(t)));
+        ASSERT_NE(m_app->m_pMainWnd, nullptr);
+        Pump(100);
+    }
+    // Close as the user does, then the shutdown sequence.
+    void Stop() {
+        if (m_app->m_pMainWnd) m_app->m_pMainWnd->SendMessage(WM_CLOSE, 0, 0);
+        Pump(50);
+        m_app->ExitInstance();
+        m_app.reset();
+        // The closed main window asked the event loop to quit; a loop run
+        // once clears that, so the next run's popups and dialogs open.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+
+    CMainFrame& Frame() { return static_cast<CMainFrame&>(*m_app->m_pMainWnd); }
+    View& CatWindow() { return *Frame().GetActiveView(); }
+    Menu& SystemMenu() { return *Frame().GetSystemMenu(FALSE); }
+    std::vector<std::string> MenuTexts(const Menu& m) {
+        std::vector<std::string> out;
+        for (const MenuItem& i : m.Items()) out.push_back(i.IsSeparator() ? "-" : i.text);
+        return out;
+    }
+    void Minimise() {
+        Frame().ShowWindow(SW_MINIMIZE);
+        Pump(600, [&] { return m_app->m_nDesktopTimer != 0; });
+    }
+    void Restore() {
+        Frame().SendMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
+        Pump(600, [&] { return m_app->m_nDesktopTimer == 0 && CatWindow().Timers().IsRunning(99); });
+    }
+
+    std::filesystem::path m_config;
+    FakeSound m_sound;
+    FakeTray m_tray;
+    SilentBoxes m_boxes;
+    NotifyArea* m_previousTray = nullptr;
+    MessageBoxes* m_previousBoxes = nullptr;
+    std::unique_ptr<CPurrlApp> m_app;
+};
+
+}  // namespace
+
+TEST_F(ShellTest, StartUpShowsTheWindowWithTheCatTimerAndTheTrayIcon) {
+    Start();
+    EXPECT_EQ(m_sound.played, (std::vector<std::string>{"SND_1"})) << "the start sound";
+    EXPECT_TRUE(m_app->m_bSoundAvailable);
+    EXPECT_EQ(Frame().GetWindowText(), "Purrl!");
+    EXPECT_TRUE(Frame().IsWindowVisible());
+    EXPECT_TRUE(CatWindow().Timers().IsRunning(kCatTimerId));
+    EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
+    EXPECT_EQ(m_app->m_nDesktopTimer, 0u);
+    ASSERT_FALSE(m_tray.actions.empty());
+    EXPECT_EQ(m_tray.actions.front(), NIM_ADD);
+    EXPECT_STREQ(m_tray.last.szTip, "Purrl!");
+    EXPECT_EQ(m_tray.last.uCallbackMessage, WM_USER);
+    EXPECT_EQ(m_tray.last.uFlags, NIF_ICON | NIF_TIP | NIF_MESSAGE);
+    // Restoring at the first showing neither touches the system menu nor
+    // starts desktop mode.
+    EXPECT_EQ(SystemMenu().GetMenuItemCount(), 7);
+}
+
+TEST_F(ShellTest, MinimisingMovesTheCatToTheDesktopAndBackLeavesNoTrace) {
+    Start();
+    const std::vector<std::string> standard = MenuTexts(SystemMenu());
+    for (int round = 0; round < 3; ++round) {
+        Minimise();
+        ASSERT_NE(m_app->m_nDesktopTimer, 0u);
+        EXPECT_EQ(ThreadTimerInterval(m_app->m_nDesktopTimer), 120u);
+        EXPECT_FALSE(CatWindow().Timers().IsRunning(kCatTimerId));
+        EXPECT_FALSE(g_bDesktopStopped);
+        Pump(700, [&] { return !Frame().IsWindowVisible(); });
+        EXPECT_FALSE(Frame().IsWindowVisible()) << "hidden: the tray icon is the way back";
+        std::vector<std::string> expected = standard;
+        for (const char* t : {"-", "S&ettings...", "S&ound...", "Co&lor...", "&Track", "-",
+                              "&About..."})
+            expected.emplace_back(t);
+        EXPECT_EQ(MenuTexts(SystemMenu()), expected);
+
+        Restore();
+        EXPECT_EQ(m_app->m_nDesktopTimer, 0u);
+        EXPECT_TRUE(g_bDesktopStopped);
+        EXPECT_TRUE(CatWindow().Timers().IsRunning(kCatTimerId));
+        EXPECT_TRUE(Frame().IsWindowVisible());
+        EXPECT_EQ(MenuTexts(SystemMenu()), standard);
+    }
+}
+
+TEST_F(ShellTest, SystemMenuItemsShowSoundAndTrackAsTheyWereWhenAppended) {
+    m_sound.result = FALSE;  // no sound output at start-up
+    Start();
+    m_app->m_pCat->m_bTracking = 1;
+    Minimise();
+    Menu& menu = SystemMenu();
+    EXPECT_TRUE(menu.GetMenuState(ID_CAT_SOUND, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(menu.GetMenuState(ID_CAT_TRACK, MF_BYCOMMAND) & MF_CHECKED);
+    // Track toggled in desktop mode: the mark stays as it was appended.
+    CatWindow().Commands().RunCommand(ID_CAT_TRACK);
+    EXPECT_EQ(m_app->m_pCat->m_bTracking, 0);
+    EXPECT_TRUE(menu.GetMenuState(ID_CAT_TRACK, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+TEST_F(ShellTest, WithoutANotificationAreaTheMinimisedWindowStaysInTheTaskbar) {
+    m_tray.available = false;
+    Start();
+    Minimise();
+    Pump(600);
+    EXPECT_NE(m_app->m_nDesktopTimer, 0u) << "the cat still goes onto the desktop";
+    EXPECT_TRUE(Frame().IsWindowVisible()) << "never hidden without a way back";
+    EXPECT_TRUE(Frame().IsIconic());
+}
+
+TEST_F(ShellTest, TrayNotificationsOpenTheMenuOrTheWindow) {
+    Start();
+    // Single clicks and button presses do nothing.
+    for (LPARAM m : {LPARAM{WM_LBUTTONDOWN}, LPARAM{WM_LBUTTONUP}, LPARAM{WM_RBUTTONDOWN}})
+        EXPECT_EQ(Frame().SendMessage(WM_USER, IDR_TRAY, m), 0);
+
+    // The menu with the first item in bold; choosing "&Track" reaches the
+    // cat window's handler through the frame.
+    bool sawBold = false;
+    window_test::WhenPopupOpens([&](QMenu* menu) -> QAction* {
+        const QList<QAction*> actions = menu->actions();
+        if (actions.size() != 11) return nullptr;
+        sawBold = actions.front()->font().bold() && menu->defaultAction() == actions.front();
+        return actions[6];
+    });
+    EXPECT_EQ(Frame().SendMessage(WM_USER, IDR_TRAY, WM_RBUTTONUP), 1);
+    Pump(300, [&] { return m_app->m_pCat->m_bTracking != 0; });
+    EXPECT_TRUE(sawBold);
+    EXPECT_EQ(m_app->m_pCat->m_bTracking, 1);
+
+    // A double click in desktop mode opens the window.
+    Minimise();
+    Pump(700, [&] { return !Frame().IsWindowVisible(); });
+    ASSERT_NE(m_app->m_nDesktopTimer, 0u);
+    EXPECT_EQ(Frame().SendMessage(WM_USER, IDR_TRAY, WM_LBUTTONDBLCLK), 1);
+    Pump(600, [&] { return Frame().IsWindowVisible() && m_app->m_nDesktopTimer == 0; });
+    EXPECT_TRUE(Frame().IsWindowVisible());
+    EXPECT_EQ(m_app->m_nDesktopTimer, 0u);
+    EXPECT_TRUE(CatWindow().Timers().IsRunning(kCatTimerId));
+}
+
+TEST_F(ShellTest, TrackFlipsAnyNonZeroValueToZeroAndShowsAsACheck) {
+    Start();
+    CCat& cat = *m_app->m_pCat;
+    cat.m_bTracking = 5;  // as a stored value may read
+    Frame().SendMessage(WM_COMMAND, ID_CAT_TRACK, 0);
+    EXPECT_EQ(cat.m_bTracking, 0);
+    Frame().SendMessage(WM_COMMAND, ID_CAT_TRACK, 0);
+    EXPECT_EQ(cat.m_bTracking, 1);
+
+    std::unique_ptr<Menu> bar = LoadMenuA(m_app->GetModule(), IDR_MAINFRAME);
+    ASSERT_TRUE(bar);
+    Menu* catMenu = bar->GetSubMenu(0);
+    Frame().UpdatePopupUI(catMenu);
+    EXPECT_TRUE(catMenu->GetMenuState(ID_CAT_TRACK, MF_BYCOMMAND) & MF_CHECKED);
+    cat.m_bTracking = 0;
+    m_app->m_bBackgroundImage = FALSE;
+    m_app->m_bSoundAvailable = FALSE;
+    Frame().UpdatePopupUI(catMenu);
+    EXPECT_FALSE(catMenu->GetMenuState(ID_CAT_TRACK, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_TRUE(catMenu->GetMenuState(ID_CAT_BACKGROUND, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(catMenu->GetMenuState(ID_CAT_SOUND, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(catMenu->GetMenuState(ID_CAT_SETTINGS, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(ShellTest, ALeftClickSetsOffTheDroppings) {
+    Start();
+    m_app->m_pCat->m_nState = 9;
+    // The view's handler, as the toolkit calls it for a left button press.
+    struct Clicker : CPurrlView {
+        using CPurrlView::OnLButtonDown;
+    };
+    static_cast<Clicker&>(static_cast<CPurrlView&>(CatWindow())).OnLButtonDown(0, POINT{5, 5});
+    EXPECT_EQ(m_app->m_pCat->m_nState, 80);
+}
+
+TEST_F(ShellTest, CloseStoresThePlacementAndTheNextStartComesBackThere) {
+    Start();
+    WINDOWPLACEMENT wp{};
+    ASSERT_TRUE(Frame().GetWindowPlacement(&wp));
+    Stop();
+    // The settings are in the store now.
+    platform::store::HKEY key = nullptr;
+    ASSERT_EQ(platform::store::RegOpenKeyExA(platform::store::HKEY_CURRENT_USER,
+                                             "Software\\Brindlewood\\Whisk!", 0,
+                                             platform::store::KEY_ALL_ACCESS, &key),
+              platform::store::ERROR_SUCCESS);
+    char text[255] = {};
+    DWORD len = sizeof text, type = 0;
+    EXPECT_EQ(platform::store::RegQueryValueExA(key, "WindowPos", nullptr, &type,
+                                                reinterpret_cast<BYTE*>(text), &len),
+              platform::store::ERROR_SUCCESS);
+    platform::store::RegCloseKey(key);
+    EXPECT_NE(std::string(text).find(std::to_string(wp.rcNormalPosition.right)),
+              std::string::npos)
+        << text;
+
+    Start();
+    EXPECT_EQ(m_app->m_wpWindow.rcNormalPosition, wp.rcNormalPosition);
+    EXPECT_TRUE(CatWindow().Timers().IsRunning(kCatTimerId));
+}
+
+TEST_F(ShellTest, ClosingInDesktopModeStartsTheNextRunOnTheDesktop) {
+    Start();
+    Minimise();
+    Stop();
+    Start();
+    Pump(600, [&] { return m_app->m_nDesktopTimer != 0; });
+    EXPECT_NE(m_app->m_nDesktopTimer, 0u);
+    EXPECT_FALSE(CatWindow().Timers().IsRunning(kCatTimerId))
+        << "the cat timer waits until the window is opened";
+}
+
+TEST_F(ShellTest, StartedMinimisedGoesStraightToTheDesktop) {
+    Start(SW_SHOWMINIMIZED);
+    Pump(600, [&] { return m_app->m_nDesktopTimer != 0; });
+    EXPECT_NE(m_app->m_nDesktopTimer, 0u);
+    EXPECT_FALSE(CatWindow().Timers().IsRunning(kCatTimerId));
+}
+
+TEST_F(ShellTest, StoppingDesktopModeWithoutItRunningDoesNothing) {
+    Start();
+    const int items = SystemMenu().GetMenuItemCount();
+    m_app->StopDesktopCat();
+    EXPECT_EQ(SystemMenu().GetMenuItemCount(), items);
+    EXPECT_FALSE(g_bDesktopStopped) << "the flag is set only by a real stop";
+}
+
