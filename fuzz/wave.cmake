@@ -17,4 +17,5 @@ target_compile_options(purrl_sound PRIVATE ${_purrl_wave_fuzz_flags} -fsanitize=
 add_executable(wave_fuzz ${CMAKE_CURRENT_LIST_DIR}/wave_fuzz.cpp)
 target_link_libraries(wave_fuzz PRIVATE purrl_sound)
 target_compile_options(wave_fuzz PRIVATE ${_purrl_wave_fuzz_flags} -fsanitize=fuzzer)
-target_link_options(wave_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+# The library brings SDL2 along for its output; the reader needs none of it.
+target_link_options(wave_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -Wl,--as-needed)

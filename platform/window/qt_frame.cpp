@@ -4,7 +4,10 @@
 #include <QMoveEvent>
 #include <QPixmap>
 #include <QWindow>
+#include <QScreen>
 #include <QWindowStateChangeEvent>
+#include <algorithm>
+#include <cstdint>
 
 #include "platform/window/qt_widgets.h"
 
@@ -16,8 +19,38 @@ namespace {
 constexpr int kHideAfterMinimizeMs = 300;
 constexpr QSize kDefaultSize(640, 480);
 
-QRect ToQRect(const RECT& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+// A stored normal rectangle, made fit for the screens there are now: its
+// width and height counted without overflow and held to the virtual screen,
+// and moved onto the primary screen when no screen shows any of it (a
+// monitor that has gone, a corrupt settings file). Empty or inverted
+// rectangles give an invalid QRect: no geometry is set from them.
+QRect SaneNormalRect(const RECT& r) {
+    const std::int64_t w = std::int64_t{r.right} - r.left;
+    const std::int64_t h = std::int64_t{r.bottom} - r.top;
+    if (w <= 0 || h <= 0) return QRect();
+    QRect all;
+    for (QScreen* s : QGuiApplication::screens()) all |= s->availableGeometry();
+    if (all.isEmpty()) all = QRect(0, 0, 640, 480);
+    // Positions far beyond any screen are held to a range where QRect's
+    // own arithmetic cannot overflow; such a rectangle is moved home below.
+    constexpr LONG kFar = 1 << 24;
+    QRect out(std::clamp<LONG>(r.left, -kFar, kFar), std::clamp<LONG>(r.top, -kFar, kFar),
+              static_cast<int>(std::min<std::int64_t>(w, all.width())),
+              static_cast<int>(std::min<std::int64_t>(h, all.height())));
+    // Counted in 64 bits: QRect's own test overflows near the integer ends.
+    const auto overlaps = [](const QRect& a, const QRect& b) {
+        const auto right = [](const QRect& q) { return std::int64_t{q.x()} + q.width(); };
+        const auto bottom = [](const QRect& q) { return std::int64_t{q.y()} + q.height(); };
+        return a.x() < right(b) && b.x() < right(a) && a.y() < bottom(b) && b.y() < bottom(a);
+    };
+    bool seen = false;
+    for (QScreen* s : QGuiApplication::screens())
+        if (overlaps(s->availableGeometry(), out)) seen = true;
+    if (!seen) {
+        QScreen* primary = QGuiApplication::primaryScreen();
+        out.moveTopLeft((primary ? primary->availableGeometry() : all).topLeft());
+    }
+    return out;
 }
 RECT ToRect(const QRect& r) {
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -384,8 +417,8 @@ BOOL FrameWnd::GetWindowPlacement(WINDOWPLACEMENT* wp) const {
 BOOL FrameWnd::SetWindowPlacement(const WINDOWPLACEMENT* wp) {
     FrameWidget* w = m_native->widget;
     if (!w || !wp || wp->length != 44) return FALSE;
-    const QRect normal = ToQRect(wp->rcNormalPosition);
-    if (normal.width() > 0 && normal.height() > 0) {
+    const QRect normal = SaneNormalRect(wp->rcNormalPosition);
+    if (normal.isValid()) {
         // Geometry belongs to the normal state: leave the others first, as
         // a hidden window does not mind.
         if (!w->isVisible() && w->windowState() != Qt::WindowNoState)
@@ -394,9 +427,7 @@ BOOL FrameWnd::SetWindowPlacement(const WINDOWPLACEMENT* wp) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
         w->m_normalFrame = normal;
     }
-    int cmd = static_cast<int>(wp->showCmd);
-    if (cmd == SW_SHOWMINIMIZED && (wp->flags & WPF_RESTORETOMAXIMIZED)) cmd = SW_SHOWMINIMIZED;
-    ShowWindow(cmd);
+    ShowWindow(static_cast<int>(wp->showCmd));
     return TRUE;
 }
 

@@ -2,7 +2,10 @@
 // messages and the system menu.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
+#include <cstdint>
 #include <vector>
 
 #include "platform/window/frame.h"
@@ -281,4 +284,44 @@ TEST_F(FrameFixture, CloseBoxGoesThroughOnCloseAndDestroys) {
     Pump(50);
     EXPECT_EQ(ran, 0);
     EXPECT_FALSE(frame.DestroyWindow());
+}
+
+// A stored placement is outside input: absurd or lost rectangles bring the
+// window up on a screen, never with an overflowed size.
+TEST(Frame, StoredPlacementIsBroughtOntoTheScreens) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        RECT stored;
+        QRect expected;  // frame rectangle; invalid: the default geometry stays
+    } cases[] = {
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+         QRect(screen.topLeft(), screen.size())},  // no overflow, held to the screens
+        {{100000, 100000, 100400, 100300},
+         QRect(screen.left(), screen.top(), 400, 300)},  // a monitor that is gone
+        {{INT32_MAX - 10, 5, INT32_MAX, 300},
+         QRect(screen.left(), screen.top(), 10, 295)},  // at the integer end
+        {{10, 10, 10, 300}, QRect()},                     // empty
+        {{300, 300, 10, 10}, QRect()},                    // inverted
+    };
+    for (const auto& c : cases) {
+        RecordingFrame f;
+        ASSERT_TRUE(f.Create("x", 95));
+        const QSize before = FrameAccess::Widget(f)->size();
+        WINDOWPLACEMENT wp;
+        wp.showCmd = SW_SHOWNORMAL;
+        wp.rcNormalPosition = c.stored;
+        ASSERT_TRUE(f.SetWindowPlacement(&wp));
+        Pump(30);
+        const QRect now = FrameAccess::Widget(f)->frameGeometry();
+        if (c.expected.isValid()) {
+            EXPECT_EQ(now.topLeft(), c.expected.topLeft()) << c.stored.left;
+            EXPECT_LE(now.width(), c.expected.width()) << c.stored.left;
+            EXPECT_LE(now.height(), c.expected.height()) << c.stored.left;
+            EXPECT_GE(now.width(), std::min(c.expected.width(), 400) - 10) << c.stored.left;
+            EXPECT_GE(now.height(), std::min(c.expected.height(), 295) - 30) << c.stored.left;
+        } else {
+            EXPECT_EQ(FrameAccess::Widget(f)->size(), before) << c.stored.left;
+        }
+        EXPECT_TRUE(f.IsWindowVisible());
+    }
 }
