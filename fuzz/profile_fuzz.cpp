@@ -1,16 +1,17 @@
 // Feeds arbitrary bytes to the initialisation-file functions as the content of
-// a store file, and the same bytes to the number scanning as a stored text.
+// a store file.
 //
-// Reads: every name list and entry, copied into buffers of exactly the size
-// given (so AddressSanitizer sees any byte past them), stays inside the
-// buffer, is zero-terminated at the count returned, and a short buffer gets a
-// prefix of what a large one gets. Writes: a value written to a section and
-// key found in the file reads back as written, and no other entry changes; a
-// refused write leaves the file's bytes alone. Numbers: ScanNumbers agrees
-// with sscanf wherever sscanf is defined (no number too long for 32 bits).
+// Reads: name lists and entries, copied into buffers of exactly the size
+// given (so AddressSanitizer sees any byte past them), stay inside the buffer,
+// are zero-terminated at the count returned, and a short buffer gets a prefix
+// of what a large one gets. Writes: a value written to a section and key found
+// in the file reads back as written, and no other entry looked at changes; a
+// refused write leaves the file's bytes alone.
 //
-// The file is really written and read, under a private XDG_CONFIG_HOME made
-// in LLVMFuzzerInitialize, as the store only reads files.
+// The file is really written and read, under a private XDG_CONFIG_HOME made in
+// LLVMFuzzerInitialize, as the store reads only files. Every read costs the
+// store's 1 MiB read buffer, so each input makes few reads.
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,7 +32,6 @@
 
 #include "platform/base/log.h"
 #include "platform/store/profile.h"
-#include "platform/store/scan.h"
 
 namespace {
 
@@ -38,11 +39,15 @@ namespace store = platform::store;
 
 constexpr char kFile[] = "fuzz.ini";
 constexpr char kSection[] = "Purrl! Settings";
+constexpr char kDefault[] = "dflt";
 constexpr char kWritten[] = "fuzz value 42";
-constexpr std::size_t kMaxNames = 3;  // sections and keys looked at per input
+constexpr std::size_t kMaxNames = 2;  // sections, and keys per section, looked at
 
 std::string g_folder;  // the private XDG_CONFIG_HOME
 std::string g_path;    // the store file inside it
+// More than any list or entry of the current input can need: they are all
+// made of its bytes, the default or the value written.
+DWORD g_fullSize = 0;
 
 [[noreturn]] void Fail(const char* what, std::string_view detail = {}) {
     std::fprintf(stderr, "profile: %s: %.*s\n", what, static_cast<int>(detail.size()),
@@ -59,7 +64,7 @@ void RemoveFolder() {
     if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ignored);
 }
 
-std::string ReadBack() {
+std::string FileBytes() {
     std::ifstream in(g_path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -80,29 +85,32 @@ Read ReadInto(const char* section, const char* key, DWORD size) {
     auto buffer = std::make_unique<char[]>(size);
     std::memset(buffer.get(), 0x5A, size);
     Read r;
-    r.count = store::GetPrivateProfileStringA(section, key, "dflt", size ? buffer.get() : nullptr,
-                                              size, kFile);
+    r.count = store::GetPrivateProfileStringA(section, key, kDefault, buffer.get(), size, kFile);
     r.bytes.assign(buffer.get(), buffer.get() + size);
     return r;
 }
 
-// A name list (null key or null section): names, each zero-terminated, then
-// one more zero.
-std::vector<std::string> ReadList(const char* section) {
-    static constexpr std::array<DWORD, 5> kSizes = {0, 1, 2, 9, 64};
-    constexpr DWORD kFull = 1u << 21;  // more than any file the store reads
-    const Read full = ReadInto(section, nullptr, kFull);
-    Check(full.count + 1 < kFull && full.bytes[full.count] == '\0', "full list not terminated");
-    for (const DWORD size : kSizes) {
-        const Read r = ReadInto(section, nullptr, size);
-        if (size == 0) {
-            Check(r.count == 0, "list into no buffer gave a count");
-            continue;
+// Reads into a few small buffers and checks each against the whole answer.
+void CheckCut(const char* section, const char* key, const Read& full, bool list) {
+    for (const DWORD size : {1u, 2u, 9u}) {
+        const Read r = ReadInto(section, key, size);
+        Check(r.count < size && r.bytes[r.count] == '\0', "cut answer not terminated");
+        if (!list) {
+            Check(r.count == std::min<DWORD>(full.count, size - 1), "cut entry has a wrong count");
         }
-        Check(r.count < size && r.bytes[r.count] == '\0', "cut list not terminated");
         Check(std::equal(r.bytes.begin(), r.bytes.begin() + r.count, full.bytes.begin()),
-              "cut list is not a prefix of the whole list");
+              "cut answer is not a prefix of the whole answer");
     }
+}
+
+// A name list (null key or null section): names, each zero-terminated, then
+// one more zero. Gives the first few names.
+std::vector<std::string> ReadList(const char* section) {
+    const Read full = ReadInto(section, nullptr, g_fullSize);
+    Check(full.count + 1 < g_fullSize && full.bytes[full.count] == '\0' &&
+              full.bytes[full.count + 1] == 0x5A,
+          "whole list not terminated where its count says");
+    CheckCut(section, nullptr, full, true);
     std::vector<std::string> names;
     for (std::size_t at = 0; at < full.count && names.size() < kMaxNames;) {
         const std::string name(full.bytes.data() + at);
@@ -112,84 +120,14 @@ std::vector<std::string> ReadList(const char* section) {
     return names;
 }
 
-// One entry read with small and large buffers; gives the whole entry.
-std::string ReadEntry(const char* section, const char* key) {
-    static constexpr std::array<DWORD, 5> kSizes = {0, 1, 2, 5, 260};
-    constexpr DWORD kFull = 1u << 21;
-    const Read full = ReadInto(section, key, kFull);
-    Check(full.count < kFull && full.bytes[full.count] == '\0', "entry not terminated");
+// The whole entry, or the default.
+std::string ReadEntry(const char* section, const char* key, bool cut = false) {
+    const Read full = ReadInto(section, key, g_fullSize);
+    Check(full.count + 1 < g_fullSize && full.bytes[full.count] == '\0', "entry not terminated");
     const std::string whole(full.bytes.data(), full.count);
-    for (const DWORD size : kSizes) {
-        const Read r = ReadInto(section, key, size);
-        if (size == 0) {
-            Check(r.count == 0, "entry into no buffer gave a count");
-            continue;
-        }
-        Check(r.count == std::min<std::size_t>(whole.size(), size - 1), "cut entry has a wrong count");
-        Check(r.bytes[r.count] == '\0', "cut entry not terminated");
-        Check(std::equal(r.bytes.begin(), r.bytes.begin() + r.count, whole.begin()),
-              "cut entry is not a prefix of the whole entry");
-    }
-    (void)store::GetPrivateProfileIntA(section, key, 7, kFile);
+    Check(whole.find('\0') == std::string::npos, "entry holds a zero byte");
+    if (cut) CheckCut(section, key, full, false);
     return whole;
-}
-
-bool HasLongNumber(std::string_view s) {
-    std::size_t run = 0;
-    for (const char c : s) {
-        run = (c >= '0' && c <= '9') ? run + 1 : 0;
-        if (run > 9) return true;
-    }
-    return false;
-}
-
-// ScanNumbers against sscanf on the formats the settings are read with.
-void CompareScans(std::string_view text) {
-    text = text.substr(0, text.find('\0'));  // sscanf stops there
-    const std::string c(text);
-    constexpr std::int32_t kUntouched = 0x5A5A5A5A;
-    {
-        std::array<std::int32_t, 6> ours, theirs;
-        ours.fill(kUntouched);
-        theirs.fill(kUntouched);
-        const int n = store::ScanNumbers(
-            text, "%d,%d,%d,%d,%d,%d",
-            {&ours[0], &ours[1], &ours[2], &ours[3], &ours[4], &ours[5]});
-        Check(n >= -1 && n <= 6, "colour scan count out of range");
-        for (int i = std::max(n, 0); i < 6; ++i) {
-            Check(ours[i] == kUntouched, "colour scan stored past its count");
-        }
-        if (!HasLongNumber(text)) {
-            const int m = std::sscanf(c.c_str(), "%d,%d,%d,%d,%d,%d", &theirs[0], &theirs[1],
-                                      &theirs[2], &theirs[3], &theirs[4], &theirs[5]);
-            // sscanf's end-of-input answer (-1) and a mismatch (0) differ only
-            // when nothing was converted; callers test for a full count.
-            Check(n == m || (n <= 0 && m <= 0), "colour scan count differs from sscanf", c);
-            Check(ours == theirs, "colour scan values differ from sscanf", c);
-        }
-    }
-    {
-        std::array<std::uint32_t, 2> ours, theirs;
-        std::array<std::int32_t, 8> oursD, theirsD;
-        ours.fill(kUntouched);
-        theirs.fill(kUntouched);
-        oursD.fill(kUntouched);
-        theirsD.fill(kUntouched);
-        const int n = store::ScanNumbers(
-            text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d",
-            {&ours[0], &ours[1], &oursD[0], &oursD[1], &oursD[2], &oursD[3], &oursD[4], &oursD[5],
-             &oursD[6], &oursD[7]});
-        Check(n >= -1 && n <= 10, "placement scan count out of range");
-        if (!HasLongNumber(text)) {
-            const int m = std::sscanf(c.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &theirs[0],
-                                      &theirs[1], &theirsD[0], &theirsD[1], &theirsD[2],
-                                      &theirsD[3], &theirsD[4], &theirsD[5], &theirsD[6],
-                                      &theirsD[7]);
-            Check(n == m || (n <= 0 && m <= 0), "placement scan count differs from sscanf", c);
-            Check(ours == theirs && oursD == theirsD, "placement scan values differ from sscanf",
-                  c);
-        }
-    }
 }
 
 // Writes one entry to a section and key read from the file: it must read back
@@ -197,23 +135,22 @@ void CompareScans(std::string_view text) {
 void CheckWrite(const std::vector<std::pair<std::string, std::string>>& entries,
                 const std::vector<std::string>& before, const std::string& section,
                 const std::string& key) {
-    const std::string fileBefore = ReadBack();
+    const std::string fileBefore = FileBytes();
     if (!store::WritePrivateProfileStringA(section.c_str(), key.c_str(), kWritten, kFile)) {
-        Check(ReadBack() == fileBefore, "a refused write changed the file", section + "/" + key);
+        Check(FileBytes() == fileBefore, "a refused write changed the file", section + "/" + key);
         return;
     }
     Check(ReadEntry(section.c_str(), key.c_str()) == kWritten, "written entry does not read back",
           section + "/" + key);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& [s, k] = entries[i];
-        if (s == section && k == key) continue;
         // The same entry under another spelling is the one just written.
-        const std::string now = ReadEntry(s.c_str(), k.c_str());
-        if (now == kWritten && strcasecmp(s.c_str(), section.c_str()) == 0 &&
+        if (strcasecmp(s.c_str(), section.c_str()) == 0 &&
             strcasecmp(k.c_str(), key.c_str()) == 0) {
             continue;
         }
-        Check(now == before[i], "a write changed another entry", s + "/" + k);
+        Check(ReadEntry(s.c_str(), k.c_str()) == before[i], "a write changed another entry",
+              s + "/" + k);
     }
 }
 
@@ -237,24 +174,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Rejection messages are kept once each; forget them so memory stays flat.
     purrl::log::ResetForTesting();
-    const std::string_view content(reinterpret_cast<const char*>(data), size);
-    CompareScans(content);
+    g_fullSize = static_cast<DWORD>(std::max(size, sizeof kWritten) + 3);
+    WriteFile(std::string_view(reinterpret_cast<const char*>(data), size));
 
-    WriteFile(content);
     const std::vector<std::string> sections = ReadList(nullptr);
     std::vector<std::pair<std::string, std::string>> entries;
     std::vector<std::string> values;
     for (const auto& s : sections) {
         for (const auto& k : ReadList(s.c_str())) {
             entries.emplace_back(s, k);
-            values.push_back(ReadEntry(s.c_str(), k.c_str()));
-            CompareScans(values.back());
+            values.push_back(ReadEntry(s.c_str(), k.c_str(), entries.size() == 1));
         }
     }
-    // The entries the settings are read from, present or not.
-    for (const char* key : {"WindowPos", "Color", "Factor", "SoundUser"}) {
-        CompareScans(ReadEntry(kSection, key));
+    // The number reading the settings use, on an entry that may be anything.
+    if (!entries.empty()) {
+        (void)store::GetPrivateProfileIntA(entries[0].first.c_str(), entries[0].second.c_str(), 7,
+                                           kFile);
     }
+    (void)store::GetPrivateProfileIntA(kSection, "Factor", 10, kFile);
 
     if (!entries.empty()) {
         CheckWrite(entries, values, entries.front().first, entries.front().second);

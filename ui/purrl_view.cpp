@@ -1,6 +1,11 @@
 #include "ui/purrl_view.h"
 
 #include "app/resource_ids.h"
+#include "platform/base/log.h"
+#include "platform/files/disk_file.h"
+#include "platform/gdi/brush.h"
+#include "platform/gdi/palette.h"
+#include "platform/gdi/regions.h"
 #include "platform/window/frame.h"
 #include "platform/window/menu.h"
 #include "platform/window/popup_menu.h"
@@ -12,9 +17,12 @@ CPurrlView::CPurrlView(CPurrlApp& app) : View("CPurrlView"), m_app(app) {
     Commands().OnCommand(ID_CAT_TRACK, [this] { OnCatTrack(); });
     Commands().OnUpdateCommandUI(ID_CAT_TRACK, [this](CCmdUI* ui) { OnUpdateCatTrack(ui); });
     Commands().OnCommand(ID_CAT_SETTINGS, [this] { OnCatSettings(); });
+    // Loaded even while the display switch is off, so that switching it on
+    // shows the picture at once.
+    LoadBackground(m_app.m_strBackgroundPicturePath);
 }
 
-CPurrlView::~CPurrlView() = default;
+CPurrlView::~CPurrlView() { FreeBackground(); }
 
 void CPurrlView::OnTimer(UINT nIDEvent) {
     if (nIDEvent == kCatTimerId && m_app.m_pCat) m_app.m_pCat->Step(this, TRUE);
@@ -47,8 +55,116 @@ void CPurrlView::OnCatSettings() {
     // is offered and changes nothing.
 }
 
+void CPurrlView::FreeBackground() {
+    m_pPalette.reset();
+    m_pPicture.reset();
+}
+
+void CPurrlView::LoadBackground(const std::string& path) {
+    platform::files::DiskFile file;
+    try {
+        file.Open(path);
+    } catch (const platform::files::FileException& e) {
+        // The path stays as the user or the settings gave it. An empty path
+        // is no picture chosen, not a fault.
+        if (!path.empty())
+            purrl::log::Warn("background picture " + std::string(e.what()) + "; grey background");
+        FreeBackground();
+        return;
+    }
+    m_app.m_strBackgroundPicturePath = file.GetFilePath();
+
+    m_pPicture = std::make_unique<CDIB>();
+    BOOL bRead = FALSE;
+    try {
+        bRead = m_pPicture->Read(&file);  // logs why it rejects a file
+    } catch (const platform::files::FileException& e) {
+        // A device fault halfway through: no half-read picture is kept.
+        purrl::log::Warn("background picture " + std::string(e.what()) + "; grey background");
+    }
+    if (bRead) {
+        m_pPalette = std::make_unique<CDIBPalette>();
+        if (!m_pPalette->CreateFromDIB(m_pPicture.get())) m_pPalette.reset();
+    } else {
+        FreeBackground();
+    }
+    file.Close();
+}
+
+void CPurrlView::SetBackground(const std::string& path) {
+    FreeBackground();
+    LoadBackground(path);
+    OnActivateView(TRUE, nullptr, nullptr);
+    InvalidateRect(nullptr, TRUE);
+    // Nothing in this window layer paints an invalid area later by itself
+    // (the cat's erase only repaints when it moves), so repaint now.
+    UpdateWindow();
+}
+
+int CPurrlView::RealizePicturePalette(BOOL forceBackground) {
+    if (!m_pPicture) return 0;
+    int nChanged = 0;
+    {
+        auto dc = GetClientDC();
+        gdi::Palette* old = gdi::SelectPalette(dc.get(), m_pPalette.get(), forceBackground);
+        nChanged = static_cast<int>(gdi::RealizePalette(dc.get()));
+        gdi::SelectPalette(dc.get(), old, TRUE);
+        gdi::RealizePalette(dc.get());
+    }
+    if (nChanged != 0 || forceBackground) InvalidateRect(nullptr, TRUE);
+    return nChanged;
+}
+
+void CPurrlView::OnActivateView(BOOL bActivate, View*, View*) {
+    // The keyboard focus is left where it is.
+    if (!bActivate) return;
+    RealizePicturePalette(FALSE);
+    if (m_app.m_pMainWnd) {
+        m_app.m_pMainWnd->SendMessage(
+            kPaletteChanged,
+            reinterpret_cast<WPARAM>(static_cast<const platform::window::Window*>(this)), 0);
+    }
+}
+
+int CPurrlView::OnQueryNewPalette() { return RealizePicturePalette(FALSE); }
+
+void CPurrlView::OnPaletteChanged(const platform::window::Window* pFocusWnd) {
+    if (pFocusWnd != this) RealizePicturePalette(TRUE);
+}
+
 BOOL CPurrlView::OnEraseBkgnd(gdi::DC* pDC) {
-    pDC->FillSolidRect(GetClientRect(), kFieldGrey);
+    const gdi::Brush brush = gdi::CreateSolidBrush(kFieldGrey);
+    const RECT rcClient = GetClientRect();
+
+    if (m_pPicture && m_app.m_bBackgroundImage) {
+        const int cx = (rcClient.right - rcClient.left) / 2;
+        const int cy = (rcClient.bottom - rcClient.top) / 2;
+        RECT rcPicture;
+        rcPicture.left = cx - m_pPicture->Width() / 2;
+        rcPicture.top = cy - m_pPicture->Height() / 2;
+        rcPicture.right = rcPicture.left + m_pPicture->Width();
+        rcPicture.bottom = rcPicture.top + m_pPicture->Height();
+
+        // The picture first, then the grey around it: the picture is never
+        // painted over, so it does not flicker under the running cat. The
+        // context is clipped to the invalid area, so only that much of the
+        // picture is converted.
+        gdi::Palette* old = gdi::SelectPalette(pDC, m_pPalette.get(), TRUE);
+        gdi::RealizePalette(pDC);
+        m_pPicture->Draw(pDC, rcPicture.left, rcPicture.top);
+        gdi::SelectPalette(pDC, old, FALSE);
+
+        const gdi::Region rgnClient = gdi::CreateRectRgnIndirect(&rcClient);
+        const gdi::Region rgnPicture = gdi::CreateRectRgnIndirect(&rcPicture);
+        gdi::Region rgnResult = gdi::CreateRectRgn(0, 0, 1, 1);
+        gdi::CombineRgn(&rgnResult, &rgnClient, &rgnPicture, gdi::RGN_DIFF);
+        pDC->SelectClipRgn(&rgnResult);
+    }
+
+    gdi::FillRect(pDC, &rcClient, &brush);
+    // The paint handler shares this context: give it the whole invalid
+    // area back.
+    pDC->SelectClipRgn(nullptr);
     return TRUE;
 }
 

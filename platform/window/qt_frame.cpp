@@ -3,8 +3,8 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPixmap>
-#include <QWindow>
 #include <QScreen>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cstdint>
@@ -274,6 +274,14 @@ BOOL FrameWnd::ShowWindow(int nCmdShow) {
     if (nCmdShow != SW_HIDE) {
         w->m_hideTimer.stop();
         w->m_hidden = false;
+        // Mapped again after a hide, a window that the window manager placed
+        // itself is placed anew (openbox: the top-left corner). Asking for
+        // its place, even the same one, makes the place the program's own.
+        if (!w->isVisible() && w->m_normalFrame.isValid()) {
+            w->move(w->m_normalFrame.topLeft());
+            // QWidget::move ignores a move to where the widget already is.
+            if (QWindow* h = w->windowHandle()) h->setFramePosition(w->m_normalFrame.topLeft());
+        }
     }
     auto activate = [w] {
         w->raise();

@@ -300,8 +300,8 @@ TEST(Frame, StoredPlacementIsBroughtOntoTheScreens) {
          QRect(screen.left(), screen.top(), 400, 300)},  // a monitor that is gone
         {{INT32_MAX - 10, 5, INT32_MAX, 300},
          QRect(screen.left(), screen.top(), 10, 295)},  // at the integer end
-        {{10, 10, 10, 300}, QRect()},                     // empty
-        {{300, 300, 10, 10}, QRect()},                    // inverted
+        {{10, 10, 10, 300}, QRect()},                   // empty
+        {{300, 300, 10, 10}, QRect()},                  // inverted
     };
     for (const auto& c : cases) {
         RecordingFrame f;

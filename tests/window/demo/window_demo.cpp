@@ -1,7 +1,8 @@
 // By hand on a real X display: a frame whose view shows a moving square, and
 // the desktop surface with a second square running over the desktop.
 //   window_demo [--seconds N] [--cycle]
-// --cycle minimises the window itself after 2 s and restores it after 4 s.
+// --cycle minimises the window itself after 2 s and restores it after 4 s;
+// --restore-after N shows it normally after N s (minimise it by hand).
 // Right click in the window: a popup; minimising: the window hides after a
 // moment (the square on the desktop goes on). Look at it with
 // `import -window root shot.png`.
@@ -88,9 +89,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int seconds = 0;
     bool cycle = false;
+    int restoreAfter = 0;  // seconds; the window manager minimises meanwhile
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--cycle")) cycle = true;
+        if (!std::strcmp(argv[i], "--restore-after") && i + 1 < argc)
+            restoreAfter = std::atoi(argv[i + 1]);
     }
 
     Desktop desktop;
@@ -153,6 +157,8 @@ int main(int argc, char** argv) {
         return 1;
     });
     std::printf("tray add: %d\n", Shell_NotifyIconA(NIM_ADD, &nid));
+    if (restoreAfter > 0)
+        QTimer::singleShot(restoreAfter * 1000, [&] { frame.ShowWindow(SW_SHOWNORMAL); });
     InstallQuitHandlers([&] { frame.SendMessage(WM_CLOSE, 0, 0); });
     if (seconds > 0) QTimer::singleShot(seconds * 1000, [&] { frame.SendMessage(WM_CLOSE, 0, 0); });
     const int rc = RunMessageLoop();
