@@ -8,6 +8,7 @@
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "platform/window/qt_widgets.h"
 
@@ -60,6 +61,9 @@ RECT ToRect(const QRect& r) {
 
 struct FrameWnd::Native {
     QPointer<FrameWidget> widget;
+    // Lives as long as the FrameWnd: queued calls check it before they
+    // touch the frame, which may be gone before its widget's deferred delete.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
 FrameWidget* FrameAccess::Widget(FrameWnd& f) {
@@ -243,7 +247,9 @@ BOOL FrameWnd::SetMenu(const Menu* menu) {
             const UINT id = ActionCommand(a);
             if (!id) return;
             // As the platform posts WM_COMMAND: the menu has closed first.
-            QTimer::singleShot(0, w, [this, id] { OnCmdMsg(id); });
+            QTimer::singleShot(0, w, [this, id, alive = std::weak_ptr<int>(m_native->alive)] {
+                if (!alive.expired()) OnCmdMsg(id);
+            });
         });
     }
     return TRUE;
@@ -491,9 +497,12 @@ void FrameWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                                         : QCoreApplication::instance();
     if (!context) return;
     // Delivered only while the window exists, as messages die with it.
-    QTimer::singleShot(0, context, [this, guard = m_native->widget, msg, wParam, lParam] {
-        if (guard && m_native->widget == guard) SendMessage(msg, wParam, lParam);
-    });
+    QTimer::singleShot(0, context,
+                       [this, alive = std::weak_ptr<int>(m_native->alive), guard = m_native->widget,
+                        msg, wParam, lParam] {
+                           if (alive.expired() || !guard || m_native->widget != guard) return;
+                           SendMessage(msg, wParam, lParam);
+                       });
 }
 
 void FrameWnd::OnSysCommand(UINT nID, LPARAM lParam) {

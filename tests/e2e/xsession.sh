@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Starts a throw-away X desktop for end-to-end checks: Xvfb, the openbox
 # window manager, the tint2 panel (taskbar and notification area) and, with
-# --compositor, the picom compositor. Prints the display name and a pid file;
-# `xsession.sh stop PIDFILE` ends it all.
+# --compositor, the picom compositor. The desktop gets one solid colour, so a
+# cat drawn on it can be told from the background in a screenshot (with the
+# compositor that colour is picom's grey). Prints the
+# display name and a pid file; `xsession.sh stop PIDFILE` ends it all.
 #   xsession.sh start [--compositor] [--size WxH]  -> prints "DISPLAY PIDFILE"
+#   XSESSION_DESKTOP_COLOR overrides the desktop colour (default #3a6ea5).
 set -euo pipefail
 cmd=${1:-start}; shift || true
 if [ "$cmd" = stop ]; then
   pidfile=$1
-  [ -f "$pidfile" ] && xargs -r kill < "$pidfile" 2>/dev/null || true
-  sleep 0.3
-  [ -f "$pidfile" ] && xargs -r kill -9 < "$pidfile" 2>/dev/null || true
+  [ -f "$pidfile" ] || exit 0
+  # Newest first: the compositor and the panel go before the server.
+  pids=$(tac "$pidfile")
+  for p in $pids; do kill "$p" 2>/dev/null || true; done
+  for _ in $(seq 20); do
+    alive=0
+    for p in $pids; do kill -0 "$p" 2>/dev/null && alive=1; done
+    [ $alive = 0 ] && break
+    sleep 0.1
+  done
+  for p in $pids; do kill -9 "$p" 2>/dev/null || true; done
   rm -f "$pidfile"
   exit 0
 fi
@@ -19,27 +30,58 @@ while [ $# -gt 0 ]; do
   case $1 in
     --compositor) compositor=1 ;;
     --size) size=$2; shift ;;
+    *) echo "xsession.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
 done
+color=${XSESSION_DESKTOP_COLOR:-#3a6ea5}
+
+# Polls a command for up to $1 tenths of a second.
+wait_for() {
+  local n=$1; shift
+  for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+
 # A display number nobody uses.
+disp=
 for n in $(shuf -i 100-400 -n 60); do
   [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] || { disp=:$n; break; }
 done
+[ -n "$disp" ] || { echo "xsession.sh: no free display number" >&2; exit 1; }
 pidfile=$(mktemp /tmp/purrl-xsession.XXXXXX)
-Xvfb "$disp" -screen 0 "${size}x24" -nolisten tcp +extension RANDR >/dev/null 2>&1 &
+# -noreset: without it the server resets (and forgets the desktop colour)
+# whenever its last client leaves, which happens between the tools below.
+Xvfb "$disp" -screen 0 "${size}x24" -nolisten tcp -noreset +extension RANDR >/dev/null 2>&1 &
 echo $! >> "$pidfile"
-for _ in $(seq 50); do xdpyinfo -display "$disp" >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY=$disp
-xsetroot -solid '#3a6ea5' 2>/dev/null || true
+if ! wait_for 100 xdpyinfo; then
+  echo "xsession.sh: Xvfb did not come up on $disp" >&2
+  "$0" stop "$pidfile"
+  exit 1
+fi
 openbox >/dev/null 2>&1 &
 echo $! >> "$pidfile"
-sleep 0.5
+# The window manager is ready once it owns the screen's selection.
+wait_for 50 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || true
+# A compositor paints its own plain grey where no root pixmap is set, so
+# with picom the desktop is grey instead: callers sample it.
+xsetroot -solid "$color"
 tint2 >/dev/null 2>&1 &
 echo $! >> "$pidfile"
+# The panel is ready once it is a managed client (its tray comes with it).
+wait_for 50 sh -c 'xprop -root _NET_CLIENT_LIST | grep -q "window id"' || true
 if [ $compositor = 1 ]; then
   picom --backend xrender --no-fading-openclose >/dev/null 2>&1 &
   echo $! >> "$pidfile"
+  # It takes the compositing selection within moments; a compositor that
+  # died at once is an error worth seeing rather than a silent plain run.
+  sleep 0.5
+  if ! kill -0 "$(tail -n1 "$pidfile")" 2>/dev/null; then
+    echo "xsession.sh: picom exited at start" >&2
+    "$0" stop "$pidfile"
+    exit 1
+  fi
 fi
-sleep 1
+sleep 0.3
 echo "$disp $pidfile"

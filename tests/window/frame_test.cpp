@@ -325,3 +325,17 @@ TEST(Frame, StoredPlacementIsBroughtOntoTheScreens) {
         EXPECT_TRUE(f.IsWindowVisible());
     }
 }
+
+// The frame object may go before its widget's deferred delete: what was
+// posted to it then must not reach it.
+TEST(Frame, PostedMessageToAFrameDeletedMeanwhileIsDropped) {
+    int ran = 0;
+    auto f = std::make_unique<RecordingFrame>();
+    ASSERT_TRUE(f->Create("x", 95));
+    f->Commands().OnCommand(1, [&] { ++ran; });
+    f->PostMessage(WM_COMMAND, 1, 0);
+    f->DestroyWindow();
+    f.reset();
+    Pump(50);
+    EXPECT_EQ(ran, 0);
+}

@@ -2,11 +2,13 @@
 // buttons, timers and a crisp picture on high-density screens.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "platform/window/frame.h"
+#include "platform/window/pointer.h"
 #include "platform/window/qt_widgets.h"
 #include "platform/window/view.h"
 #include "test_util.h"
@@ -141,4 +143,15 @@ TEST_F(ViewFixture, HighDensityIsNearestNeighbour) {
             const bool inside = x >= 20 && x < 22 && y >= 20 && y < 22;
             EXPECT_EQ(target.pixel(x, y), inside ? white : black) << x << "," << y;
         }
+}
+
+TEST(Pointer, ReadsTheToolkitsCursor) {
+    QCursor::setPos(123, 45);  // offscreen: the position is what was set
+    EXPECT_EQ(ToolkitPointer().GetCursorPos(), (POINT{123, 45}));
+    Desktop desktop;
+    ToolkitPointer pointer;
+    desktop.SetPointer(&pointer);
+    POINT p;
+    EXPECT_TRUE(desktop.GetCursorPos(&p));
+    EXPECT_EQ(p, (POINT{123, 45}));
 }

@@ -5,6 +5,7 @@
 // colour the start-up probe looks for.
 //   purrl_perf_floor [X Y]   places the window's top-left corner
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
