@@ -4,8 +4,8 @@
 // a picture, with a 640 x 480 and with a 1920 x 1080 picture (24 bits, and
 // 8 bits with a colour table): the cost must follow the rectangle, not the
 // picture. Run with --benchmark_repetitions=N to get medians.
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 #include <unistd.h>
 
@@ -79,10 +79,11 @@ std::vector<std::uint8_t> Picture(int w, int h, int bits) {
 }
 
 std::string WritePicture(int w, int h, int bits) {
-    const fs::path dir = fs::temp_directory_path() / ("purrl-picture-bench-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("purrl-picture-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const fs::path p = dir / (std::to_string(w) + "x" + std::to_string(h) + "-" +
-                              std::to_string(bits) + ".pur");
+    const fs::path p =
+        dir / (std::to_string(w) + "x" + std::to_string(h) + "-" + std::to_string(bits) + ".pur");
     const std::vector<std::uint8_t> bytes = Picture(w, h, bits);
     std::ofstream(p, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
@@ -94,7 +95,8 @@ std::string WritePicture(int w, int h, int bits) {
 void BM_CatErase(benchmark::State& state) {
     CPurrlApp app;
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    app.m_strBackgroundPicturePath = w == 0 ? "" : WritePicture(w, h, static_cast<int>(state.range(2)));
+    app.m_strBackgroundPicturePath =
+        w == 0 ? "" : WritePicture(w, h, static_cast<int>(state.range(2)));
     CPurrlView view(app);
     if (w != 0 && !view.GetPicture()) {
         state.SkipWithError("the picture did not load");
@@ -139,7 +141,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ec;
-    fs::remove_all(fs::temp_directory_path() / ("purrl-picture-bench-" + std::to_string(getpid())), ec);
+    fs::remove_all(fs::temp_directory_path() / ("purrl-picture-bench-" + std::to_string(getpid())),
+                   ec);
     rmdir(runtime.c_str());
     return 0;
 }

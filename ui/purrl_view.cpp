@@ -22,7 +22,9 @@ CPurrlView::CPurrlView(CPurrlApp& app) : View("CPurrlView"), m_app(app) {
     LoadBackground(m_app.m_strBackgroundPicturePath);
 }
 
-CPurrlView::~CPurrlView() { FreeBackground(); }
+CPurrlView::~CPurrlView() {
+    FreeBackground();
+}
 
 void CPurrlView::OnTimer(UINT nIDEvent) {
     if (nIDEvent == kCatTimerId && m_app.m_pCat) m_app.m_pCat->Step(this, TRUE);
@@ -126,7 +128,9 @@ void CPurrlView::OnActivateView(BOOL bActivate, View*, View*) {
     }
 }
 
-int CPurrlView::OnQueryNewPalette() { return RealizePicturePalette(FALSE); }
+int CPurrlView::OnQueryNewPalette() {
+    return RealizePicturePalette(FALSE);
+}
 
 void CPurrlView::OnPaletteChanged(const platform::window::Window* pFocusWnd) {
     if (pFocusWnd != this) RealizePicturePalette(TRUE);
@@ -168,6 +172,8 @@ BOOL CPurrlView::OnEraseBkgnd(gdi::DC* pDC) {
     return TRUE;
 }
 
-void CPurrlView::OnPaint(gdi::DC* pDC) { OnDraw(pDC); }
+void CPurrlView::OnPaint(gdi::DC* pDC) {
+    OnDraw(pDC);
+}
 
 void CPurrlView::OnDraw(gdi::DC*) {}

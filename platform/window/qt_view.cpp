@@ -22,11 +22,15 @@ View::View(std::string className)
     SetPresenter([w = QPointer<ViewWidget>(w)](const RECT& r) {
         if (w) w->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     });
+    SetRepaintScheduler([w = QPointer<ViewWidget>(w)] {
+        if (w) w->ScheduleRepaint();
+    });
 }
 
 View::~View() {
     if (m_frame && m_frame->m_view == this) m_frame->m_view = nullptr;
     SetPresenter({});
+    SetRepaintScheduler({});
     delete m_native->widget.data();
 }
 
@@ -51,6 +55,15 @@ ViewWidget::ViewWidget(View* view) : m_view(view) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::ClickFocus);
+    m_repaintTimer.setSingleShot(true);
+    m_repaintTimer.setInterval(0);
+    QObject::connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
+        if (!m_view->UpdateRegion().IsEmpty()) m_view->UpdateWindow();
+    });
+}
+
+void ViewWidget::ScheduleRepaint() {
+    if (!m_repaintTimer.isActive()) m_repaintTimer.start();
 }
 
 void ViewWidget::SyncGeometry() {

@@ -24,6 +24,9 @@ public:
     // Called when the top-level window moves: the view's screen position
     // changes without a move of its own.
     void SyncGeometry();
+    // Repaints what is still invalid once the event loop is idle (one timer,
+    // started at most once until it fires: nothing is allocated per call).
+    void ScheduleRepaint();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -35,6 +38,7 @@ protected:
 
 private:
     View* m_view;
+    QTimer m_repaintTimer;
 };
 
 // The frame's top-level window.

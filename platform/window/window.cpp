@@ -52,6 +52,7 @@ void Window::InvalidateRect(const RECT* rect, BOOL erase) {
     const RECT r = rect ? IntersectRect(*rect, client) : client;
     if (!IsRectEmpty(r)) m_update.Union(gdi::Region(r));
     if (erase) m_eraseRequested = true;
+    if (!m_update.IsEmpty() && m_scheduleRepaint) m_scheduleRepaint();
 }
 
 void Window::UpdateWindow() {
@@ -85,6 +86,10 @@ std::unique_ptr<gdi::DC> Window::GetWindowDC() {
 
 void Window::SetPresenter(std::function<void(const RECT&)> presenter) {
     m_presenter = std::move(presenter);
+}
+
+void Window::SetRepaintScheduler(std::function<void()> schedule) {
+    m_scheduleRepaint = std::move(schedule);
 }
 
 BOOL Window::OnEraseBkgnd(gdi::DC* pDC) {

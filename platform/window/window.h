@@ -60,6 +60,10 @@ public:
     // Hears every rectangle of the backing store that changed (client
     // coordinates), so that the toolkit shows only damaged parts.
     void SetPresenter(std::function<void(const RECT&)> presenter);
+    // Asked for whenever the update region becomes non-empty, so that the
+    // toolkit repaints what was only invalidated once it is idle, as a
+    // window's pending paint always comes.
+    void SetRepaintScheduler(std::function<void()> schedule);
 
 protected:
     // WM_ERASEBKGND: returns non-zero when the background was erased. The
@@ -83,6 +87,7 @@ private:
     bool m_eraseRequested = false;
     std::vector<Window*> m_children;
     std::function<void(const RECT&)> m_presenter;
+    std::function<void()> m_scheduleRepaint;
 };
 
 // The pointer's screen position; the toolkit or a test supplies it.

@@ -83,10 +83,14 @@ std::vector<std::uint8_t> MakePicture(int w, int h, const std::function<COLORREF
 }
 
 // A 24-bit picture whose pixels tell where they came from.
-COLORREF Where(int x, int y) { return RGB(x & 0xFF, y & 0xFF, 0x40 + ((x >> 8) + (y >> 8))); }
+COLORREF Where(int x, int y) {
+    return RGB(x & 0xFF, y & 0xFF, 0x40 + ((x >> 8) + (y >> 8)));
+}
 
 std::vector<std::string> g_log;
-void Capture(std::string_view line) { g_log.emplace_back(line); }
+void Capture(std::string_view line) {
+    g_log.emplace_back(line);
+}
 
 class BackgroundTest : public ::testing::Test {
 protected:
@@ -162,8 +166,8 @@ TEST_F(BackgroundTest, PictureIsCentredOnTheGreyFieldWithOddSizesRoundedToTheRig
         {301, 201, 101, 51, true, {100, 75, 201, 126}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.cw << "x" << c.ch << " with " << c.pw << "x"
-                                          << c.ph << (c.indexed ? " (8 bits)" : " (24 bits)"));
+        SCOPED_TRACE(::testing::Message() << c.cw << "x" << c.ch << " with " << c.pw << "x" << c.ph
+                                          << (c.indexed ? " (8 bits)" : " (24 bits)"));
         // Corners of the picture tell its orientation: top-left index 0,
         // bottom-right index 2, the rest index 1.
         const auto index = [&](int x, int y) -> COLORREF {
@@ -172,10 +176,10 @@ TEST_F(BackgroundTest, PictureIsCentredOnTheGreyFieldWithOddSizesRoundedToTheRig
             return 1;
         };
         const std::string path =
-            c.indexed ? Write("p.pur", MakePicture(c.pw, c.ph, index, table))
-                      : Write("p.pur", MakePicture(c.pw, c.ph, [&](int x, int y) {
-                                  return table[index(x, y)];
-                              }));
+            c.indexed
+                ? Write("p.pur", MakePicture(c.pw, c.ph, index, table))
+                : Write("p.pur",
+                        MakePicture(c.pw, c.ph, [&](int x, int y) { return table[index(x, y)]; }));
         Open(path, c.cw, c.ch);
         ASSERT_NE(m_view->GetPicture(), nullptr);
         EXPECT_EQ(m_view->GetPalette() != nullptr, c.indexed) << "a palette only from a table";
@@ -203,7 +207,8 @@ TEST_F(BackgroundTest, PictureLargerThanTheWindowShowsItsCentrePartAndNoGrey) {
     Open(Write("big.pur", MakePicture(200, 100, Where)), 100, 60);
     // Its top-left corner sits at (50 - 100, 30 - 50).
     for (LONG y = 0; y < 60; ++y)
-        for (LONG x = 0; x < 100; ++x) ASSERT_EQ(Pixel(x, y), Where(x + 50, y + 20)) << x << "," << y;
+        for (LONG x = 0; x < 100; ++x)
+            ASSERT_EQ(Pixel(x, y), Where(x + 50, y + 20)) << x << "," << y;
 }
 
 TEST_F(BackgroundTest, DisplaySwitchOmitsThePictureAndBringsItBackWithoutReading) {
@@ -297,7 +302,8 @@ TEST_F(BackgroundTest, SetBackgroundWithAnUnreadablePathRepaintsGrey) {
 
 TEST_F(BackgroundTest, SetBackgroundWithTheSamePathReadsTheFileAgain) {
     const std::vector<COLORREF> table{RGB(10, 20, 30), RGB(250, 240, 230)};
-    const std::string path = Write("p.pur", MakePicture(40, 30, [](int, int) { return 0; }, table));
+    const std::string path = Write("p.pur", MakePicture(
+                                                40, 30, [](int, int) { return 0; }, table));
     Open(path, 120, 90);
     ASSERT_EQ(Pixel(60, 45), table[0]);
     ASSERT_NE(m_view->GetPalette(), nullptr);

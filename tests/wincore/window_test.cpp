@@ -153,3 +153,19 @@ TEST(Desktop, FindsTheShellChainAndThePointer) {
     EXPECT_TRUE(desktop.GetCursorPos(&p));
     EXPECT_EQ(p, (POINT{321, 123}));
 }
+
+TEST(WindowModel, AnInvalidAreaAsksForALaterRepaint) {
+    Window w;
+    w.SetGeometry(RECT{0, 0, 30, 30}, RECT{0, 0, 30, 30});
+    w.UpdateWindow();
+    int asked = 0;
+    w.SetRepaintScheduler([&] { ++asked; });
+    const RECT outside{-5, -5, -1, -1};
+    w.InvalidateRect(&outside, TRUE);
+    EXPECT_EQ(asked, 0) << "nothing became invalid";
+    const RECT inside{2, 2, 5, 5};
+    w.InvalidateRect(&inside, TRUE);
+    EXPECT_EQ(asked, 1);
+    w.UpdateWindow();
+    EXPECT_TRUE(w.UpdateRegion().IsEmpty());
+}

@@ -2,10 +2,12 @@
 //
 // A miaow is a voiced sound: a glottal source at a pitch that follows a
 // contour, shaped by the resonances of the mouth (formants) as it opens from
-// "mi" through "a" and closes to "u". The source is built from its harmonics,
-// each weighted by the formant response at its frequency, so nothing aliases
-// and no filter can ring into a click; a seeded generator adds the slight
-// wavering of a real voice and a breath of noise.
+// a nasal "m" through "i" and a wide "a" and closes to "u". The voice is built
+// from its harmonics, each weighted by the formant response at its frequency,
+// so nothing aliases; the source's brightness follows the effort, and a
+// seeded generator adds the cycle-to-cycle roughness of a real larynx.
+// Breath is noise pulsed with the glottal cycle and passed through the same
+// formants, strongest as the voice sets in.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,7 @@ struct MiaowShape {
     double attack;                  // seconds
     double decay;                   // seconds
     double breath;                  // share of noise, 0..1
+    double onsetBreath;             // extra noise as the voice sets in, 0..1
     double vibratoHz;
     double vibratoDepth;  // fraction of the pitch
     std::uint32_t seed;

@@ -1,7 +1,8 @@
 // Renders every sprite of the embedded resources as users see it: at 1x and
 // 3x, in colour with the default colour map, in colour with every map entry
 // changed, and outlined, each over a light and a dark background. One PNG per
-// scale, mode and background, plus one overview of all at 1x.
+// scale, mode and background, one overview of all at 1x, and the two steps of
+// every running direction side by side at 4x.
 //
 //   purrl_spritesheet [--preview] OUTPUT_DIR
 //
@@ -21,8 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Rows = std::vector<std::vector<int>>;
+
 // Rows of the sheet, grouped by what the cat is doing.
-const std::vector<std::vector<int>> kRows = {
+const Rows kRows = {
     {131, 132, 157, 158, 133, 136, 141, 144},
     {134, 135, 142, 143, 137, 138, 145, 146},
     {153, 162, 154, 155, 140, 139, 130},
@@ -47,15 +50,20 @@ void Label(art::RgbaImage& img, int x, int y, int id, std::uint32_t colour) {
                 }
 }
 
+// The two steps of each running direction side by side, to judge the cycle.
+const Rows kRunPairs = {
+    {131, 132, 157, 158}, {133, 136, 141, 144}, {134, 135, 142, 143}, {137, 138, 145, 146}};
+
 struct Panel {
     std::string name;
     art::RgbaImage image;
 };
 
-Panel Render(SheetPainter& painter, const Mode& mode, const Background& bg, int scale) {
+Panel Render(SheetPainter& painter, const Mode& mode, const Background& bg, int scale,
+             const Rows& rows = kRows, const std::string& prefix = "sheet") {
     const int gap = 6 * scale + 4, labelH = 8;
     int width = gap, height = gap;
-    for (const auto& row : kRows) {
+    for (const auto& row : rows) {
         int w = gap, h = 0;
         for (int id : row) {
             const SIZE s = painter.SpriteSize(id);
@@ -67,7 +75,7 @@ Panel Render(SheetPainter& painter, const Mode& mode, const Background& bg, int 
     }
     art::RgbaImage img(width, height, 0xFF000000u | bg.rgb);
     int y = gap;
-    for (const auto& row : kRows) {
+    for (const auto& row : rows) {
         int x = gap, h = 0;
         for (int id : row) h = std::max<int>(h, painter.SpriteSize(id).cy * scale);
         for (int id : row) {
@@ -78,7 +86,7 @@ Panel Render(SheetPainter& painter, const Mode& mode, const Background& bg, int 
         }
         y += h + labelH + gap;
     }
-    return {"sheet-" + std::to_string(scale) + "x-" + mode.name + "-" + bg.name + ".png", img};
+    return {prefix + "-" + std::to_string(scale) + "x-" + mode.name + "-" + bg.name + ".png", img};
 }
 
 }  // namespace
@@ -110,6 +118,13 @@ int main(int argc, char** argv) {
                 }
                 if (scale == 1) overview.push_back(std::move(p.image));
             }
+        }
+    }
+    for (const Mode& mode : SheetModes()) {
+        Panel p = Render(*painter, mode, backgrounds[1], 4, kRunPairs, "runs");
+        if (!art::WriteFileIfChanged(out / p.name, art::EncodePng(p.image))) {
+            std::cerr << "purrl_spritesheet: cannot write " << (out / p.name) << "\n";
+            return 1;
         }
     }
     int w = 0, h = 0;

@@ -109,11 +109,12 @@ stop_mover() { kill "$mover" 2>/dev/null || true; wait "$mover" 2>/dev/null || t
 # measure NAME: one interval of $seconds in $slices slices for both programs.
 rows=()
 measure() {
-  local name=$1 slice_s p_sh=() f_sh=() p0 f0 p1 f1 pt0 ft0 pt1 ft1 i pa fa pb fb
+  local name=$1 slice_s p_sh=() f_sh=() p0 f0 pt0 ft0 pt1 ft1 i pa fa pb fb
   slice_s=$(awk -v s="$seconds" -v n="$slices" 'BEGIN {print s/n}')
   threads "$purrl_pid" > "$out/threads-$name.before"
   pt0=$(cpu_ticks "$purrl_pid"); ft0=$(cpu_ticks "$floor_pid")
   pa=$(cpu_ns "$purrl_pid"); fa=$(cpu_ns "$floor_pid")
+  p0=$pa; f0=$fa
   for i in $(seq "$slices"); do
     sleep "$slice_s"
     pb=$(cpu_ns "$purrl_pid"); fb=$(cpu_ns "$floor_pid")
@@ -127,9 +128,14 @@ measure() {
   local pm fm ticks p_us f_us
   pm=$(printf '%s\n' "${p_sh[@]}" | median); fm=$(printf '%s\n' "${f_sh[@]}" | median)
   ticks=$(( seconds * 1000 / tick_ms ))
-  p_us=$(awk -v d=$((pt1 - pt0)) -v c="$clk" -v n="$ticks" 'BEGIN {printf "%.0f", d/c*1e6/n}')
-  f_us=$(awk -v d=$((ft1 - ft0)) -v c="$clk" -v n="$ticks" 'BEGIN {printf "%.0f", d/c*1e6/n}')
+  # CPU per tick from the scheduler's nanoseconds; the clock-tick figures of
+  # /proc/PID/stat (10 ms steps) go to the details as a cross-check.
+  p_us=$(awk -v d=$((pb - p0)) -v n="$ticks" 'BEGIN {printf "%.0f", d/1e3/n}')
+  f_us=$(awk -v d=$((fb - f0)) -v n="$ticks" 'BEGIN {printf "%.0f", d/1e3/n}')
   printf '%s slices purrl %s floor %s\n' "$name" "${p_sh[*]}" "${f_sh[*]}" >> "$out/slices.txt"
+  printf '%s stat cpu_s purrl %s floor %s (over %s s)\n' "$name" \
+    "$(awk -v d=$((pt1 - pt0)) -v c="$clk" 'BEGIN {print d/c}')" \
+    "$(awk -v d=$((ft1 - ft0)) -v c="$clk" 'BEGIN {print d/c}')" "$seconds" >> "$out/slices.txt"
   rows+=("$(printf '%-17s %8.3f %8.3f %6.2f %8s %8s %8.1f %8.1f %8.1f' "$name" "$pm" "$fm" \
     "$(awk -v a="$pm" -v b="$fm" 'BEGIN {print (b > 0 ? a/b : 0)}')" "$p_us" "$f_us" \
     "$(awk -v k="$(kb "$purrl_pid" VmRSS)" 'BEGIN {print k/1024}')" \
