@@ -63,6 +63,19 @@ void Draw(const Job& job, const Box& visible) {
             if constexpr (D == Dst::Mono) mono = bmp.MonoRow(yy);
             if constexpr (D != Dst::Mono) color = bmp.ColorRow(yy);
             if constexpr (D == Dst::Overlay) keep = const_cast<u32*>(bmp.KeepRow(yy));
+            if (job.ws == job.w) {
+                // Unscaled (the background picture): one source pixel per
+                // destination pixel, a loop simple enough to vectorise.
+                const u8* src = row;
+                const i64 first = job.xSrc + (part.left - job.dx);
+                for (i64 x = part.left, sx = first; x < part.right; ++x, ++sx) {
+                    const u32 v = Decode<kBpp>(src, sx, job.table);
+                    if constexpr (D == Dst::Mono) mono[x] = v == job.bk ? 1 : 0;
+                    if constexpr (D != Dst::Mono) color[x] = v;
+                    if constexpr (D == Dst::Overlay) keep[x] = 0;
+                }
+                continue;
+            }
             // Source column xSrc + floor(i * ws / w), stepped exactly.
             const i64 i0 = part.left - job.dx;
             const i64 start = i0 * job.ws;
