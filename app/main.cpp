@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -47,6 +48,26 @@ void EnterDataDirectory() {
         }
     }
     purrl::log::Warn("no data folder with the shipped pictures was found");
+}
+
+// The application object while its run is under way. The toolkit ends the
+// process with exit() when the display connection breaks (the X server
+// stopped at logout, or crashed), skipping the normal shutdown: then this
+// stores what the user set, as a Close would. Only the store is touched:
+// the windows and the display are gone.
+CPurrlApp* g_pRunningApp = nullptr;
+
+void StoreOnUnexpectedExit() {
+    CPurrlApp* app = g_pRunningApp;
+    if (!app) return;
+    g_pRunningApp = nullptr;
+    WINDOWPLACEMENT wp{};
+    wp.length = 44;
+    if (app->m_pMainWnd && app->m_pMainWnd->IsWindow() && app->m_pMainWnd->GetWindowPlacement(&wp))
+        app->m_wpWindow = wp;
+    delete app->m_pCat;  // stores the cat's parameters
+    app->m_pCat = nullptr;
+    app->SaveSettings();
 }
 
 void PrintUsage() {
@@ -112,7 +133,12 @@ int main(int argc, char** argv) {
         return std::make_unique<CMainFrame>(a);
     };
     app.InitInstance(std::move(docTemplate));
+    // Registered after start-up, so that the stores the settings go to
+    // (made while they were read) still exist when it runs.
+    g_pRunningApp = &app;
+    std::atexit(StoreOnUnexpectedExit);
     const int code = platform::window::RunMessageLoop();
+    g_pRunningApp = nullptr;
     app.ExitInstance();
     return code;
 }

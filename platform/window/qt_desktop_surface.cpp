@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
@@ -99,15 +100,23 @@ protected:
         for (const QRect& dirty : e->region()) {
             const QRect r = dirty.intersected(bounds);
             if (r.isEmpty()) continue;
-            QImage part(r.size(), QImage::Format_ARGB32_Premultiplied);
-            for (int y = 0; y < r.height(); ++y) {
-                const std::uint32_t* set = store.ColorRow(r.top() + y) + r.left();
-                const std::uint32_t* keep = store.KeepRow(r.top() + y) + r.left();
-                auto* out = reinterpret_cast<std::uint32_t*>(part.scanLine(y));
-                for (int x = 0; x < r.width(); ++x)
-                    out[x] = Opaque(keep[x], set[x]) ? (0xFF000000u | set[x]) : 0u;
+            // In bands: the first repaint covers the whole screen, and one
+            // image of it would double the surface's memory for a moment.
+            constexpr int kBand = 64;
+            QImage part(r.width(), std::min(kBand, r.height()), QImage::Format_ARGB32_Premultiplied);
+            for (int top = 0; top < r.height(); top += kBand) {
+                const int rows = std::min(kBand, r.height() - top);
+                for (int y = 0; y < rows; ++y) {
+                    const int sy = r.top() + top + y;
+                    const std::uint32_t* set = store.ColorRow(sy) + r.left();
+                    const std::uint32_t* keep = store.KeepRow(sy) + r.left();
+                    auto* out = reinterpret_cast<std::uint32_t*>(part.scanLine(y));
+                    for (int x = 0; x < r.width(); ++x)
+                        out[x] = Opaque(keep[x], set[x]) ? (0xFF000000u | set[x]) : 0u;
+                }
+                p.drawImage(QRect(r.left(), r.top() + top, r.width(), rows), part,
+                            QRect(0, 0, r.width(), rows));
             }
-            p.drawImage(r, part);
         }
     }
 
@@ -196,7 +205,10 @@ void DesktopSurface::Show() {
 void DesktopSurface::Hide() {
     if (SurfaceWidget* w = m_native->widget) {
         QObject::disconnect(m_native->screens);
+        // The native window goes too: the toolkit keeps a screen-sized copy
+        // of a window's pixels for as long as the window exists.
         w->hide();
+        delete w;
     }
     // Hidden, the surface holds no pixels: a full-screen overlay is large.
     m_surface->SetGeometry(RECT{}, RECT{});

@@ -22,9 +22,13 @@ View::View(std::string className)
     SetPresenter([w = QPointer<ViewWidget>(w)](const RECT& r) {
         if (w) w->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     });
-    SetRepaintScheduler([w = QPointer<ViewWidget>(w)] {
-        if (w) w->ScheduleRepaint();
-    });
+    SetRepaintScheduler(
+        [w = QPointer<ViewWidget>(w)] {
+            if (w) w->ScheduleRepaint();
+        },
+        [w = QPointer<ViewWidget>(w)] {
+            if (w) w->CancelRepaint();
+        });
 }
 
 View::~View() {
@@ -64,6 +68,10 @@ ViewWidget::ViewWidget(View* view) : m_view(view) {
 
 void ViewWidget::ScheduleRepaint() {
     if (!m_repaintTimer.isActive()) m_repaintTimer.start();
+}
+
+void ViewWidget::CancelRepaint() {
+    m_repaintTimer.stop();
 }
 
 void ViewWidget::SyncGeometry() {

@@ -27,6 +27,7 @@ public:
     // Repaints what is still invalid once the event loop is idle (one timer,
     // started at most once until it fires: nothing is allocated per call).
     void ScheduleRepaint();
+    void CancelRepaint();
 
 protected:
     void paintEvent(QPaintEvent* e) override;

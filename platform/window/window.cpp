@@ -68,6 +68,7 @@ void Window::UpdateWindow() {
         if (erase) OnEraseBkgnd(dc.get());
         OnPaint(dc.get());
     }
+    if (m_update.IsEmpty() && m_cancelRepaint) m_cancelRepaint();
 }
 
 std::unique_ptr<gdi::DC> Window::GetClientDC() {
@@ -88,8 +89,9 @@ void Window::SetPresenter(std::function<void(const RECT&)> presenter) {
     m_presenter = std::move(presenter);
 }
 
-void Window::SetRepaintScheduler(std::function<void()> schedule) {
+void Window::SetRepaintScheduler(std::function<void()> schedule, std::function<void()> cancel) {
     m_scheduleRepaint = std::move(schedule);
+    m_cancelRepaint = std::move(cancel);
 }
 
 BOOL Window::OnEraseBkgnd(gdi::DC* pDC) {

@@ -62,8 +62,10 @@ public:
     void SetPresenter(std::function<void(const RECT&)> presenter);
     // Asked for whenever the update region becomes non-empty, so that the
     // toolkit repaints what was only invalidated once it is idle, as a
-    // window's pending paint always comes.
-    void SetRepaintScheduler(std::function<void()> schedule);
+    // window's pending paint always comes; `cancel` hears that a repaint
+    // emptied the region first (the cat's erase repaints at once), so that
+    // no idle wake-up is spent on nothing.
+    void SetRepaintScheduler(std::function<void()> schedule, std::function<void()> cancel = {});
 
 protected:
     // WM_ERASEBKGND: returns non-zero when the background was erased. The
@@ -88,6 +90,7 @@ private:
     std::vector<Window*> m_children;
     std::function<void(const RECT&)> m_presenter;
     std::function<void()> m_scheduleRepaint;
+    std::function<void()> m_cancelRepaint;
 };
 
 // The pointer's screen position; the toolkit or a test supplies it.

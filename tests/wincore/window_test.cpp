@@ -158,14 +158,16 @@ TEST(WindowModel, AnInvalidAreaAsksForALaterRepaint) {
     Window w;
     w.SetGeometry(RECT{0, 0, 30, 30}, RECT{0, 0, 30, 30});
     w.UpdateWindow();
-    int asked = 0;
-    w.SetRepaintScheduler([&] { ++asked; });
+    int asked = 0, cancelled = 0;
+    w.SetRepaintScheduler([&] { ++asked; }, [&] { ++cancelled; });
     const RECT outside{-5, -5, -1, -1};
     w.InvalidateRect(&outside, TRUE);
     EXPECT_EQ(asked, 0) << "nothing became invalid";
     const RECT inside{2, 2, 5, 5};
     w.InvalidateRect(&inside, TRUE);
     EXPECT_EQ(asked, 1);
-    w.UpdateWindow();
+    EXPECT_EQ(cancelled, 0);
+    w.UpdateWindow();  // repainted at once, as the cat's erase does
     EXPECT_TRUE(w.UpdateRegion().IsEmpty());
+    EXPECT_EQ(cancelled, 1) << "the idle repaint is not needed any more";
 }

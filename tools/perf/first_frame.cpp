@@ -3,7 +3,7 @@
 // named top-level window (or the whole screen) from the X server as fast as
 // it can answer, until enough pure white pixels appear. Prints the time in
 // milliseconds, the time the window first became grabbable, and the mean
-// time between grabs, which is the method's resolution.
+// time between two looks, which is the method's resolution.
 //   purrl_perf_firstframe [--name TITLE | --root] [--skip-top N] [--skip-bottom N]
 //                         [--min-pixels N] [--timeout-ms N] -- COMMAND ARGS...
 // The command is ended with SIGTERM once the frame is seen.
@@ -34,8 +34,8 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 std::string PropertyText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop) {
     Reply<xcb_get_property_reply_t> r(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-                               nullptr),
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr),
         &std::free);
     if (!r || r->format != 8) return {};
     return std::string(static_cast<const char*>(xcb_get_property_value(r.get())),
@@ -46,7 +46,7 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     Reply<xcb_intern_atom_reply_t> r(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
         &std::free);
-    return r ? r->atom : XCB_ATOM_NONE;
+    return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 // Window managers reparent clients into frames: look two levels down.
@@ -76,10 +76,9 @@ long CountWhite(xcb_connection_t* c, xcb_window_t w, int skipTop, int skipBottom
                                       &std::free);
     if (!g || g->depth < 24) return -1;
     Reply<xcb_get_image_reply_t> img(
-        xcb_get_image_reply(c,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, g->width,
-                                          g->height, ~0u),
-                            nullptr),
+        xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, g->width, g->height, ~0u),
+            nullptr),
         &std::free);
     if (!img) return -1;
     const auto* px = reinterpret_cast<const uint32_t*>(xcb_get_image_data(img.get()));
@@ -103,23 +102,39 @@ int main(int argc, char** argv) {
     int i = 1;
     for (; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--") { ++i; break; }
-        if (a == "--root") root = true;
-        else if (a == "--name" && i + 1 < argc) title = argv[++i];
-        else if (a == "--skip-top" && i + 1 < argc) skipTop = std::atoi(argv[++i]);
-        else if (a == "--skip-bottom" && i + 1 < argc) skipBottom = std::atoi(argv[++i]);
-        else if (a == "--min-pixels" && i + 1 < argc) minPixels = std::atol(argv[++i]);
-        else if (a == "--timeout-ms" && i + 1 < argc) timeoutMs = std::atof(argv[++i]);
-        else { std::fprintf(stderr, "unknown argument %s\n", a.c_str()); return 2; }
+        if (a == "--") {
+            ++i;
+            break;
+        }
+        if (a == "--root")
+            root = true;
+        else if (a == "--name" && i + 1 < argc)
+            title = argv[++i];
+        else if (a == "--skip-top" && i + 1 < argc)
+            skipTop = std::atoi(argv[++i]);
+        else if (a == "--skip-bottom" && i + 1 < argc)
+            skipBottom = std::atoi(argv[++i]);
+        else if (a == "--min-pixels" && i + 1 < argc)
+            minPixels = std::atol(argv[++i]);
+        else if (a == "--timeout-ms" && i + 1 < argc)
+            timeoutMs = std::atof(argv[++i]);
+        else {
+            std::fprintf(stderr, "unknown argument %s\n", a.c_str());
+            return 2;
+        }
     }
     if (i >= argc || (title.empty() && !root)) {
-        std::fprintf(stderr, "usage: %s [--name TITLE | --root] [options] -- COMMAND...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--name TITLE | --root] [options] -- COMMAND...\n",
+                     argv[0]);
         return 2;
     }
 
     // Connected before the clock starts, so only the program's own start counts.
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) { std::fprintf(stderr, "no X display\n"); return 2; }
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
     const xcb_window_t rootWin = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_atom_t netName = Atom(c, "_NET_WM_NAME");
 
@@ -129,12 +144,14 @@ int main(int argc, char** argv) {
         execvp(argv[i], argv + i);
         _exit(127);
     }
-    if (pid < 0) { std::perror("fork"); return 2; }
+    if (pid < 0) {
+        std::perror("fork");
+        return 2;
+    }
 
-    xcb_window_t w = root ? rootWin : XCB_WINDOW_NONE;
+    xcb_window_t w = root ? rootWin : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
     double tMapped = -1, tFrame = -1;
-    long grabs = 0;
-    double tFirstGrab = -1;
+    long polls = 0;
     while (NowMs() - t0 < timeoutMs) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -145,20 +162,32 @@ int main(int argc, char** argv) {
         if (w != XCB_WINDOW_NONE) {
             const long white = CountWhite(c, w, skipTop, skipBottom);
             if (white >= 0) {
-                if (tMapped < 0) tMapped = tFirstGrab = NowMs() - t0;
-                ++grabs;
-                if (white >= minPixels) { tFrame = NowMs() - t0; break; }
+                if (tMapped < 0) tMapped = NowMs() - t0;
+                if (white >= minPixels) {
+                    tFrame = NowMs() - t0;
+                    break;
+                }
             }
         }
+        ++polls;
         usleep(1000);
     }
+    // A program that does not end within a few seconds of SIGTERM is killed.
     kill(pid, SIGTERM);
     int status = 0;
-    waitpid(pid, &status, 0);
+    for (int k = 0; k < 500 && waitpid(pid, &status, WNOHANG) != pid; ++k) usleep(10000);
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
     xcb_disconnect(c);
-    if (tFrame < 0) { std::fprintf(stderr, "no frame with white pixels seen\n"); return 1; }
-    const double resolution = grabs > 1 ? (tFrame - tFirstGrab) / (grabs - 1) : 0;
-    std::printf("first_frame_ms %.1f window_ms %.1f grab_interval_ms %.2f\n", tFrame,
-                tMapped, resolution);
+    if (tFrame < 0) {
+        std::fprintf(stderr, "no frame with white pixels seen\n");
+        return 1;
+    }
+    // The mean time between two looks at the screen bounds the error.
+    const double resolution = tFrame / static_cast<double>(polls + 1);
+    std::printf("first_frame_ms %.1f window_ms %.1f poll_interval_ms %.2f\n", tFrame, tMapped,
+                resolution);
     return 0;
 }

@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
     --compositor) compositor=--compositor ;;
     --no-build) do_build= ;;
     --out) out=$2; shift ;;
-    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
   shift
@@ -175,7 +175,7 @@ for prog in purrl floor; do
   win_ms=$(awk -v p=$prog '$1==p {print $5}' "$out/startup.txt" | median)
   res=$(awk -v p=$prog '$1==p {print $7}' "$out/startup.txt" | median)
   n=$(awk -v p=$prog '$1==p && $2=="first_frame_ms"' "$out/startup.txt" | wc -l)
-  printf 'start-up %-6s first frame %7.1f ms, window grabbable %7.1f ms (median of %d, grab every %.1f ms)\n' \
+  printf 'start-up %-6s first frame %7.1f ms, window grabbable %7.1f ms (median of %d, one look every %.1f ms)\n' \
     "$prog" "$ms" "$win_ms" "$n" "$res"
 done
 echo "details: $out"
