@@ -11,6 +11,7 @@
 #include "platform/store/profile.h"
 #include "platform/store/registry.h"
 #include "platform/store/scan.h"
+#include "platform/store/store_file.h"
 
 namespace store = platform::store;
 
@@ -176,6 +177,10 @@ void CPurrlApp::LoadSettings() {
 }
 
 void CPurrlApp::SaveSettings() {
+    // Both stores' files share the settings folder: holding its lock across
+    // the whole save keeps a second copy saving at the same moment from
+    // blending its values into ours.
+    const store::StoreFolderLock wholeSave(store::RegistryFilePath());
     if (m_nPlatform == kPlatformWin32s) {
         WriteProfileNumber("EnableSound", m_bEnableSound);
         WriteProfileNumber("SoundClean", m_nSoundClean);

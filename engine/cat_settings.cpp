@@ -9,6 +9,7 @@
 #include "platform/store/profile.h"
 #include "platform/store/registry.h"
 #include "platform/store/scan.h"
+#include "platform/store/store_file.h"
 
 namespace store = platform::store;
 
@@ -87,6 +88,10 @@ void CCat::LoadSettings() {
 }
 
 void CCat::SaveSettings() {
+    // Both stores' files share the settings folder: holding its lock across
+    // the whole save keeps a second copy saving at the same moment from
+    // blending its values into ours.
+    const store::StoreFolderLock wholeSave(store::RegistryFilePath());
     const UINT tenths = store::TenthsFromFactor(m_fFactor);
     if (m_nPlatform == kPlatformWin32s) {
         WriteProfileNumber("TravelDistance", m_nTravelDistance);

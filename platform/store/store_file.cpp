@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/base/log.h"
@@ -188,24 +190,62 @@ bool WriteStoreFileAtomically(const std::string& path, std::string_view text) {
     return true;
 }
 
+namespace {
+
+// The folders this process has locked, with how many scopes hold each. Two
+// descriptors of one process exclude each other under flock, so an inner
+// scope must reuse the outer one's lock rather than take its own.
+struct HeldFolder {
+    int fd = -1;
+    int depth = 0;
+};
+std::mutex g_heldMutex;
+std::map<std::string, HeldFolder>& HeldFolders() {
+    static std::map<std::string, HeldFolder> held;
+    return held;
+}
+
+}  // namespace
+
 StoreFolderLock::StoreFolderLock(const std::string& filePath) {
     if (filePath.empty()) return;
     const std::string dir = ParentOf(filePath);
-    int error = 0;
-    if (!MakeFolders(dir, &error)) return;
-    m_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0) return;
-    while (flock(m_fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            close(m_fd);
-            m_fd = -1;
+    {
+        std::lock_guard lock(g_heldMutex);
+        if (auto it = HeldFolders().find(dir); it != HeldFolders().end()) {
+            ++it->second.depth;
+            m_dir = dir;
             return;
         }
     }
+    int error = 0;
+    if (!MakeFolders(dir, &error)) return;
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            close(fd);
+            return;
+        }
+    }
+    std::lock_guard lock(g_heldMutex);
+    HeldFolder& held = HeldFolders()[dir];
+    if (held.depth > 0) {
+        close(fd);  // defensive: the folder is held already, one descriptor is enough
+    } else {
+        held.fd = fd;
+    }
+    ++held.depth;
+    m_dir = dir;
 }
 
 StoreFolderLock::~StoreFolderLock() {
-    if (m_fd >= 0) close(m_fd);  // closing releases the lock
+    if (m_dir.empty()) return;
+    std::lock_guard lock(g_heldMutex);
+    auto it = HeldFolders().find(m_dir);
+    if (it == HeldFolders().end() || --it->second.depth > 0) return;
+    close(it->second.fd);  // closing releases the lock
+    HeldFolders().erase(it);
 }
 
 }  // namespace platform::store

@@ -39,6 +39,11 @@ bool WriteStoreFileAtomically(const std::string& path, std::string_view text);
 // missing) for one read-change-write, so two copies of the program exiting at
 // once never lose each other's change between their read and their rename. A
 // folder that cannot be locked is simply not locked.
+//
+// The lock is held per process and may be taken again inside itself: a
+// settings save holds it around all of its writes, so that a second copy
+// saving at the same moment waits and the file ends with one copy's settings
+// whole (the last to save wins), never a blend of the two.
 class StoreFolderLock {
 public:
     explicit StoreFolderLock(const std::string& filePath);
@@ -47,7 +52,7 @@ public:
     StoreFolderLock& operator=(const StoreFolderLock&) = delete;
 
 private:
-    int m_fd = -1;
+    std::string m_dir;  // empty: nothing held
 };
 
 }  // namespace platform::store

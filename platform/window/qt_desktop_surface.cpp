@@ -167,7 +167,8 @@ void DesktopSurface::Show() {
         // A compositor came or went: the native window needs the other visual.
         delete m_native->widget.data();
     }
-    if (!m_native->widget) {
+    const bool created = !m_native->widget;
+    if (created) {
         auto* w = new SurfaceWidget(m_surface.get(), translucent);
         m_native->widget = w;
         m_surface->SetPresenter([w = QPointer<SurfaceWidget>(w)](const RECT& r) {
@@ -188,6 +189,27 @@ void DesktopSurface::Show() {
     if (QScreen* primary = QGuiApplication::primaryScreen()) {
         QObject::disconnect(m_native->screens);
         m_native->screens = QObject::connect(primary, &QScreen::virtualGeometryChanged, w, fit);
+    }
+    if (created) {
+        // A monitor plugged in or unplugged while the cat is out: the surface
+        // covers the new virtual screen once the screen list has settled.
+        // These go with the widget at the end of desktop mode.
+        const auto settled = [w = QPointer<SurfaceWidget>(w), fit] {
+            if (w) QTimer::singleShot(0, w, fit);
+        };
+        QObject::connect(qGuiApp, &QGuiApplication::screenAdded, w,
+                         [settled](QScreen*) { settled(); });
+        QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, w,
+                         [settled](QScreen*) { settled(); });
+        QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, w,
+                         [this, w = QPointer<SurfaceWidget>(w), fit, settled](QScreen* primary) {
+                             // The old primary screen's signal may have gone with it.
+                             if (!w || !primary) return;
+                             QObject::disconnect(m_native->screens);
+                             m_native->screens = QObject::connect(
+                                 primary, &QScreen::virtualGeometryChanged, w, fit);
+                             settled();
+                         });
     }
     if (!w->isVisible()) {
         if (x11::Available()) x11::SetSkipTaskbarAndPager(w->winId());

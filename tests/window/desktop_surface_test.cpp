@@ -76,9 +76,15 @@ TEST(DesktopSurface, ShownOverTheVirtualScreenBelowAndClickThrough) {
     surface.Hide();
     EXPECT_FALSE(surface.IsShown());
     EXPECT_TRUE(surface.Surface().BackingStore().IsEmpty());
-    surface.Show();  // shown again, the same widget
-    EXPECT_EQ(SurfaceWidget(), w);
-    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(SurfaceWidget(), nullptr) << "no native window is kept between desktop modes";
+    // Shown again: a new window over the virtual screen as it is now (a
+    // monitor may have come or gone in between).
+    surface.Show();
+    QWidget* again = SurfaceWidget();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(again->geometry(), VirtualScreen());
+    EXPECT_EQ(surface.Surface().BackingStore().Width(), VirtualScreen().width());
 }
 
 TEST(DesktopSurface, RepaintingClearsItAndTheMaskFollowsThePaint) {
