@@ -148,7 +148,9 @@ std::optional<std::string> ParseSectionLine(std::string_view line) {
         if (sep == std::string_view::npos) break;
         inner.remove_prefix(sep + 1);
     }
-    if (path.empty()) return std::nullopt;
+    // A path that begins with a dash would be written back as a deletion
+    // line and lost at the next save: it is not a key of ours.
+    if (path.empty() || path.front() == '-') return std::nullopt;
     return path;
 }
 
@@ -295,6 +297,8 @@ ParsedRegistry ParseRegistryText(std::string_view text) {
                 logical.append(goesOn ? more.substr(0, more.size() - 1) : more);
                 if (!goesOn) break;
             }
+            // The joined line obeys the same rule as every single one.
+            if (HasControl(logical)) continue;
             line = logical;
         }
         if (auto value = ParseValueLine(line)) {

@@ -1,5 +1,7 @@
 #include "platform/store/store_file.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -118,10 +120,14 @@ FileText ReadStoreFile(const std::string& path) {
         WarnFile("could not read", path, "not a regular file");
         return result;
     }
+    // Sized by the file (a settings file is a few kilobytes), growing only if
+    // it grows while being read; one byte past the limit tells an oversized file.
     std::string text;
-    text.resize(kMaxStoreFileBytes + 1);
+    const std::size_t limit = kMaxStoreFileBytes + 1;
+    text.resize(std::min<std::size_t>(limit, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1));
     std::size_t have = 0;
-    while (have < text.size()) {
+    while (have < limit) {
+        if (have == text.size()) text.resize(std::min(limit, text.size() * 2));
         const ssize_t n = read(fd, text.data() + have, text.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;

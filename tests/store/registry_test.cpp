@@ -300,3 +300,30 @@ TEST_F(RegistryTest, TheFileFollowsXdgConfigHome) {
 }
 
 }  // namespace
+
+// What the parser takes in must come back the same through a save, so that
+// hand-edited oddities never make the next save drop anything.
+TEST(RegistryText, WhatIsReadSurvivesTheNextSave) {
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a key path beginning with a dash",
+         "REGEDIT4\n\n[\\-dash]\n\"V\"=dword:00000001\n[HKEY_CURRENT_USER\\Ok]\n\"W\"=dword:2\n"},
+        {"a control character in a continued line",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Ok]\n\"a=hex\\\n\x01\"=dword:00000001\n\"W\"=dword:2\n"},
+    };
+    for (const auto& c : cases) {
+        const ParsedRegistry first = ParseRegistryText(c.text);
+        const ParsedRegistry again = ParseRegistryText(WriteRegistryText(first.contents));
+        ASSERT_EQ(again.contents.keys.size(), first.contents.keys.size()) << c.what;
+        for (std::size_t i = 0; i < first.contents.keys.size(); ++i) {
+            EXPECT_EQ(again.contents.keys[i].path, first.contents.keys[i].path) << c.what;
+            EXPECT_EQ(again.contents.keys[i].values.size(), first.contents.keys[i].values.size())
+                << c.what;
+        }
+        // The ordinary key beside the odd line is always kept.
+        ParsedRegistry copy = again;
+        EXPECT_NE(copy.contents.FindKey("HKEY_CURRENT_USER\\Ok"), nullptr) << c.what;
+    }
+}
