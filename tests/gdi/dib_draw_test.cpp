@@ -70,9 +70,9 @@ std::vector<DibSpec> AllDepths() {
 }
 
 TEST(StretchDIBitsTest, EveryDepthDrawsUnscaledAtThePoint) {
-    for (const DibSpec& spec : AllDepths()) {
-        SCOPED_TRACE(testing::Message() << spec.bpp << " bits");
-        Picture pic(spec);
+    for (const DibSpec& layout : AllDepths()) {
+        SCOPED_TRACE(testing::Message() << layout.bpp << " bits");
+        Picture pic(layout);
         Bitmap b = gdi_test::Filled(Kind::Color, 5, 4, kGrey);
         auto dc = gdi_test::Memory(b);
         EXPECT_EQ(pic.Draw(dc.get(), 1, 1, 3, 2, 0, 0, 3, 2), 2);
@@ -80,7 +80,7 @@ TEST(StretchDIBitsTest, EveryDepthDrawsUnscaledAtThePoint) {
             for (LONG x = 0; x < 5; ++x) {
                 const bool in = x >= 1 && x < 4 && y >= 1 && y < 3;
                 COLORREF want = in ? kWant[y - 1][x - 1] : kGrey;
-                if (in && spec.bpp == 16)  // five bits a channel, widened
+                if (in && layout.bpp == 16)  // five bits a channel, widened
                     want = RGB((GetRValue(want) >> 3) * 255 / 31, (GetGValue(want) >> 3) * 255 / 31,
                                (GetBValue(want) >> 3) * 255 / 31);
                 EXPECT_EQ(b.GetPixel(x, y), want) << x << "," << y;
@@ -104,9 +104,9 @@ TEST(StretchDIBitsTest, EveryDepthDrawsUnscaledAtThePoint) {
 TEST(StretchDIBitsTest, SourceRectangleCountsFromThePicturesLowerLeftUnlessTopDown) {
     for (bool topDown : {false, true}) {
         SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
-        DibSpec spec = AllDepths()[3];  // 24 bits
-        if (topDown) spec.height = -spec.height;
-        Picture pic(spec);
+        DibSpec layout = AllDepths()[3];  // 24 bits
+        if (topDown) layout.height = -layout.height;
+        Picture pic(layout);
         Bitmap b = gdi_test::Filled(Kind::Color, 2, 1, kGrey);
         auto dc = gdi_test::Memory(b);
         EXPECT_EQ(pic.Draw(dc.get(), 0, 0, 2, 1, 1, 0, 2, 1), 1);
@@ -128,12 +128,12 @@ TEST(StretchDIBitsTest, StretchesByNearestNeighbour) {
 
 TEST(StretchDIBitsTest, DrawsOnlyInsideTheClipAndTheBitmapAndReportsThatDamage) {
     // A picture much larger than the surface, behind a small invalid area.
-    DibSpec spec{64, 48, 24, {}, {}};
+    DibSpec layout{64, 48, 24, {}, {}};
     for (int y = 0; y < 48; ++y) {
-        spec.rows.emplace_back();
-        for (int x = 0; x < 64; ++x) spec.rows.back().push_back(Stored(RGB(x, y, 7)));
+        layout.rows.emplace_back();
+        for (int x = 0; x < 64; ++x) layout.rows.back().push_back(Stored(RGB(x, y, 7)));
     }
-    Picture pic(spec);
+    Picture pic(layout);
     Bitmap surface = gdi_test::Filled(Kind::Color, 10, 8, kGrey);
     std::vector<RECT> damage;
     auto dc = gdi::DC::ForSurface(&surface, POINT{0, 0}, gdi::Region(RECT{3, 2, 5, 5}),

@@ -51,7 +51,7 @@ TEST_F(DibLoadTest, ColourDepthsDecodeBottomUpAndTopDownRows) {
     const auto vga = gdi_test::VgaTable();
     struct Case {
         const char* name;
-        DibSpec spec;
+        DibSpec layout;
         std::vector<std::vector<COLORREF>> want;
     };
     const Case cases[] = {
@@ -74,7 +74,7 @@ TEST_F(DibLoadTest, ColourDepthsDecodeBottomUpAndTopDownRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bitmap b = gdi::BitmapFromDib(MakeDib(c.spec));
+        Bitmap b = gdi::BitmapFromDib(MakeDib(c.layout));
         ASSERT_FALSE(b.IsEmpty());
         ASSERT_EQ(b.Height(), static_cast<LONG>(c.want.size()));
         for (LONG y = 0; y < b.Height(); ++y)
@@ -137,11 +137,11 @@ const gdi::COLORMAP kMap[] = {{0xC0C0C0, 0xFFFFFF},
 TEST_F(DibLoadTest, MappedBitmapRecoloursTableEntriesByExactMatchOnly) {
     const std::vector<gdi::RGBQUAD> table = {Quad(0x000000), Quad(0xC0C0C0), Quad(0xC0C0C1),
                                              Quad(0x808080), Quad(0xFF0000)};
-    const DibSpec spec{5, 1, 8, table, {{0, 1, 2, 3, 4}}};
+    const DibSpec layout{5, 1, 8, table, {{0, 1, 2, 3, 4}}};
     gdi::COLORMAP map[5];
     std::copy(std::begin(kMap), std::end(kMap), map);
     map[1].to = 0x0000FF;  // the lines in red
-    Bitmap b = gdi::BitmapFromDib(MakeDib(spec), map, 5);
+    Bitmap b = gdi::BitmapFromDib(MakeDib(layout), map, 5);
     ASSERT_EQ(b.GetKind(), Kind::Color);
     EXPECT_EQ(b.GetPixel(0, 0), 0x000000u);  // black is not in the map
     EXPECT_EQ(b.GetPixel(1, 0), 0xFFFFFFu);  // silver body -> white
@@ -151,8 +151,8 @@ TEST_F(DibLoadTest, MappedBitmapRecoloursTableEntriesByExactMatchOnly) {
 
     // The first matching pair wins; a zero count maps nothing.
     const gdi::COLORMAP twice[] = {{0xC0C0C0, 0x010101}, {0xC0C0C0, 0x020202}};
-    EXPECT_EQ(gdi::BitmapFromDib(MakeDib(spec), twice, 2).GetPixel(1, 0), 0x010101u);
-    EXPECT_EQ(gdi::BitmapFromDib(MakeDib(spec), twice, 0).GetPixel(1, 0), 0xC0C0C0u);
+    EXPECT_EQ(gdi::BitmapFromDib(MakeDib(layout), twice, 2).GetPixel(1, 0), 0x010101u);
+    EXPECT_EQ(gdi::BitmapFromDib(MakeDib(layout), twice, 0).GetPixel(1, 0), 0xC0C0C0u);
 }
 
 TEST_F(DibLoadTest, LoadBitmapAndCreateMappedBitmapFindResourcesInTheModule) {

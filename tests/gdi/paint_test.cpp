@@ -129,12 +129,12 @@ TEST(BrushTest, FillRectPaintsTheRectangleWithinTheClip) {
 // it, all within the invalid area of the repaint.
 TEST(EraseSequenceTest, CentredPictureOnGreyWithinTheInvalidArea) {
     constexpr LONG kW = 30, kH = 20, kPw = 10, kPh = 5;
-    gdi_test::DibSpec spec{kPw, kPh, 8, {gdi_test::Quad(RGB(0, 0, 200))}, {}};
-    for (int y = 0; y < kPh; ++y) spec.rows.emplace_back(kPw, 0);
+    gdi_test::DibSpec layout{kPw, kPh, 8, {gdi_test::Quad(RGB(0, 0, 200))}, {}};
+    for (int y = 0; y < kPh; ++y) layout.rows.emplace_back(kPw, 0);
     gdi::BITMAPINFO info{};
-    const auto head = gdi_test::MakeDibHeader(spec);
+    const auto head = gdi_test::MakeDibHeader(layout);
     std::memcpy(static_cast<void*>(&info), head.data(), head.size());
-    const auto bits = gdi_test::MakeDibBits(spec);
+    const auto bits = gdi_test::MakeDibBits(layout);
 
     for (const RECT invalid : {RECT{0, 0, kW, kH}, RECT{8, 6, 13, 9}}) {
         Bitmap surface = gdi_test::Filled(Kind::Color, kW, kH, RGB(255, 255, 255));

@@ -78,8 +78,8 @@ TEST_F(PictureTest, CreatePadsRowsToFourBytes) {
 }
 
 TEST_F(PictureTest, ReadsEightBitPictureWithFullTable) {
-    const PictureSpec spec{.width = 5, .height = 3};
-    const auto bytes = MakePicture(spec);
+    const PictureSpec layout{.width = 5, .height = 3};
+    const auto bytes = MakePicture(layout);
     ASSERT_EQ(bytes.size(), 30u + 14 + 40 + 1024 + 8 * 3);
     CDIB dib;
     ASSERT_TRUE(ReadBytes(dib, bytes));
@@ -94,9 +94,9 @@ TEST_F(PictureTest, ReadsEightBitPictureWithFullTable) {
 
 TEST_F(PictureTest, ClrUsedLimitsTheTableAndOffBitsCountsFromTheBitmap) {
     // 20 entries at 84..163, then a gap: bfOffBits 1078 puts the pixels at 1108.
-    PictureSpec spec{.width = 4, .height = 2, .clrUsed = 20};
-    spec.gap = 1078 - (14 + 40 + 80);
-    const auto bytes = MakePicture(spec);
+    PictureSpec layout{.width = 4, .height = 2, .clrUsed = 20};
+    layout.gap = 1078 - (14 + 40 + 80);
+    const auto bytes = MakePicture(layout);
     ASSERT_EQ(bytes.size(), 1108u + 8);
     CDIB dib;
     ASSERT_TRUE(ReadBytes(dib, bytes));
@@ -107,8 +107,8 @@ TEST_F(PictureTest, ClrUsedLimitsTheTableAndOffBitsCountsFromTheBitmap) {
 }
 
 TEST_F(PictureTest, CoreHeaderIsWidenedWithFourByteEntries) {
-    const PictureSpec spec{.width = 3, .height = 2, .bits = 4, .core = true};
-    const auto bytes = MakePicture(spec);
+    const PictureSpec layout{.width = 3, .height = 2, .bits = 4, .core = true};
+    const auto bytes = MakePicture(layout);
     ASSERT_EQ(bytes.size(), 30u + 14 + 12 + 16 * 3 + 4 * 2);
     CDIB dib;
     ASSERT_TRUE(ReadBytes(dib, bytes));
@@ -132,18 +132,18 @@ TEST_F(PictureTest, CoreHeaderIsWidenedWithFourByteEntries) {
 
 TEST_F(PictureTest, EveryDepthWithoutMasksReads) {
     for (const std::uint16_t bits : {1, 4, 8, 16, 24, 32}) {
-        const PictureSpec spec{.width = 7, .height = 3, .bits = bits};
+        const PictureSpec layout{.width = 7, .height = 3, .bits = bits};
         CDIB dib;
-        ASSERT_TRUE(ReadBytes(dib, MakePicture(spec))) << bits;
-        EXPECT_EQ(dib.BitsSize(), static_cast<std::size_t>(RowBytes(spec) * 3)) << bits;
+        ASSERT_TRUE(ReadBytes(dib, MakePicture(layout))) << bits;
+        EXPECT_EQ(dib.BitsSize(), static_cast<std::size_t>(RowBytes(layout) * 3)) << bits;
         EXPECT_EQ(dib.NumColors(), bits <= 8 ? 1 << bits : 0) << bits;
     }
 }
 
 TEST_F(PictureTest, LongerPixelBlockIsKeptWhole) {
-    const PictureSpec spec{.width = 4, .height = 2, .bits = 24, .pixelBytes = 40};
+    const PictureSpec layout{.width = 4, .height = 2, .bits = 24, .pixelBytes = 40};
     CDIB dib;
-    ASSERT_TRUE(ReadBytes(dib, MakePicture(spec)));
+    ASSERT_TRUE(ReadBytes(dib, MakePicture(layout)));
     EXPECT_EQ(dib.BitsSize(), 40u);
 }
 

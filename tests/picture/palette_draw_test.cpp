@@ -51,13 +51,13 @@ TEST(DIBPalette, PicturesWithoutATableGiveNoPalette) {
 
 TEST(DIBDraw, DrawsUnscaledWithTheBottomRowLast) {
     // 3 x 2, 8 bits, four colours; stored bottom row first, rows padded to 4.
-    const PictureSpec spec{.width = 3,
+    const PictureSpec layout{.width = 3,
                            .height = 2,
                            .clrUsed = 4,
                            .pixelData = {2, 3, 0, 0xCC, /* top: */ 1, 0, 3, 0xCC}};
     CDIB dib;
     {
-        const auto bytes = MakePicture(spec);
+        const auto bytes = MakePicture(layout);
         platform::files::MemoryFile file(bytes);
         ASSERT_TRUE(dib.Read(&file));
     }
@@ -82,11 +82,11 @@ TEST(DIBDraw, DrawsUnscaledWithTheBottomRowLast) {
 
 TEST(DIBDraw, TrueColourPictureDrawsItsOwnColours) {
     // 2 x 1 at 24 bits: blue, green, red bytes per pixel.
-    const PictureSpec spec{
+    const PictureSpec layout{
         .width = 2, .height = 1, .bits = 24, .pixelData = {10, 20, 30, 40, 50, 60, 0, 0}};
     CDIB dib;
     {
-        const auto bytes = MakePicture(spec);
+        const auto bytes = MakePicture(layout);
         platform::files::MemoryFile file(bytes);
         ASSERT_TRUE(dib.Read(&file));
     }
