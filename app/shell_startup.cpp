@@ -18,10 +18,14 @@ using namespace platform::window;
 namespace {
 CPurrlApp* g_pTheApp = nullptr;
 
-void DeleteShellParts(CPurrlApp::ShellParts* parts) { delete parts; }
+void DeleteShellParts(CPurrlApp::ShellParts* parts) {
+    delete parts;
+}
 }  // namespace
 
-CPurrlApp* AfxGetPurrlApp() { return g_pTheApp; }
+CPurrlApp* AfxGetPurrlApp() {
+    return g_pTheApp;
+}
 
 BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
     g_pTheApp = this;
@@ -42,12 +46,11 @@ BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
     LoadSettings();
     if (m_bChangeBackground) AdvanceBackground();
     // 7. The start sound doubles as the test of the sound output.
-    m_bSoundAvailable =
-        m_pSound ? m_pSound->PlaySoundA("SND_1", GetModule(),
-                                        platform::sound::SND_RESOURCE |
-                                            platform::sound::SND_NODEFAULT |
-                                            platform::sound::SND_ASYNC)
-                 : FALSE;
+    m_bSoundAvailable = m_pSound ? m_pSound->PlaySoundA("SND_1", GetModule(),
+                                                        platform::sound::SND_RESOURCE |
+                                                            platform::sound::SND_NODEFAULT |
+                                                            platform::sound::SND_ASYNC)
+                                 : FALSE;
     // 8. The cat takes the platform code and the colour map read above.
     m_pCat = new CCat(*this);
 

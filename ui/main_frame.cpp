@@ -20,7 +20,9 @@ int CMainFrame::OnCreate() {
     return 0;
 }
 
-View* CMainFrame::CatView() const { return GetActiveView(); }
+View* CMainFrame::CatView() const {
+    return GetActiveView();
+}
 
 void CMainFrame::OnSize(UINT nType, int /*cx*/, int /*cy*/) {
     CCat* cat = m_app.m_pCat;
@@ -51,13 +53,17 @@ void CMainFrame::OnSize(UINT nType, int /*cx*/, int /*cy*/) {
     ShowWindow(SW_RESTORE);
 }
 
-void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam) { DefaultSysCommand(nID, lParam); }
+void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam) {
+    DefaultSysCommand(nID, lParam);
+}
 
 LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     return m_trayIcon.HandleNotification(wParam, lParam);
 }
 
-void CMainFrame::OnOpenWindow() { ShowWindow(SW_SHOWNORMAL); }
+void CMainFrame::OnOpenWindow() {
+    ShowWindow(SW_SHOWNORMAL);
+}
 
 BOOL CMainFrame::DestroyWindow() {
     WINDOWPLACEMENT wp{};

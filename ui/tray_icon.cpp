@@ -17,7 +17,9 @@ CTrayIcon::CTrayIcon(UINT uID, const platform::module::Module* module) : m_pModu
     LoadStringA(m_pModule, uID, m_nid.szTip, sizeof m_nid.szTip);
 }
 
-CTrayIcon::~CTrayIcon() { SetIconHandle(nullptr, nullptr); }
+CTrayIcon::~CTrayIcon() {
+    SetIconHandle(nullptr, nullptr);
+}
 
 void CTrayIcon::SetCallback(FrameWnd* pWnd, UINT message) {
     m_pWnd = pWnd;

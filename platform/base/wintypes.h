@@ -23,9 +23,15 @@ using COLORREF = std::uint32_t;
 constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
     return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16);
 }
-constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
+constexpr BYTE GetRValue(COLORREF c) {
+    return static_cast<BYTE>(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c) {
+    return static_cast<BYTE>((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c) {
+    return static_cast<BYTE>((c >> 16) & 0xFF);
+}
 
 struct POINT {
     LONG x = 0;
@@ -48,7 +54,9 @@ struct RECT {
     friend bool operator==(const RECT&, const RECT&) = default;
 };
 
-inline bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline bool IsRectEmpty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 // Intersection; an empty result is (0, 0, 0, 0).
 RECT IntersectRect(const RECT& a, const RECT& b);
@@ -57,7 +65,9 @@ RECT UnionRect(const RECT& a, const RECT& b);
 inline RECT OffsetRect(RECT r, LONG dx, LONG dy) {
     return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
-inline void CopyRect(RECT* dst, const RECT* src) { *dst = *src; }
+inline void CopyRect(RECT* dst, const RECT* src) {
+    *dst = *src;
+}
 
 // Saturating conversions for sizes and coordinates computed in floating point
 // from stored (outside) values: never undefined, never wrapped.

@@ -124,7 +124,8 @@ FileText ReadStoreFile(const std::string& path) {
     // it grows while being read; one byte past the limit tells an oversized file.
     std::string text;
     const std::size_t limit = kMaxStoreFileBytes + 1;
-    text.resize(std::min<std::size_t>(limit, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1));
+    text.resize(
+        std::min<std::size_t>(limit, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1));
     std::size_t have = 0;
     while (have < limit) {
         if (have == text.size()) text.resize(std::min(limit, text.size() * 2));

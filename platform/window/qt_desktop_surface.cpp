@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
@@ -8,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/window/desktop_surface.h"
 #include "platform/window/qt_x11.h"
@@ -103,7 +103,8 @@ protected:
             // In bands: the first repaint covers the whole screen, and one
             // image of it would double the surface's memory for a moment.
             constexpr int kBand = 64;
-            QImage part(r.width(), std::min(kBand, r.height()), QImage::Format_ARGB32_Premultiplied);
+            QImage part(r.width(), std::min(kBand, r.height()),
+                        QImage::Format_ARGB32_Premultiplied);
             for (int top = 0; top < r.height(); top += kBand) {
                 const int rows = std::min(kBand, r.height() - top);
                 for (int y = 0; y < rows; ++y) {

@@ -40,7 +40,9 @@ void Window::ClientToScreen(POINT* pt) const {
     pt->y = SaturatingAdd(pt->y, m_clientOnScreen.top);
 }
 
-void Window::AddChild(Window* child) { m_children.push_back(child); }
+void Window::AddChild(Window* child) {
+    m_children.push_back(child);
+}
 
 Window* Window::GetWindow(UINT cmd) const {
     if (cmd == GW_CHILD && !m_children.empty()) return m_children.front();
@@ -127,7 +129,9 @@ void Desktop::AddTopLevel(Window* w) {
         m_topLevel.push_back(w);
 }
 
-void Desktop::RemoveTopLevel(Window* w) { std::erase(m_topLevel, w); }
+void Desktop::RemoveTopLevel(Window* w) {
+    std::erase(m_topLevel, w);
+}
 
 Window* Desktop::FindWindow(const char* className, const char* /*windowName*/) const {
     if (!className) return nullptr;

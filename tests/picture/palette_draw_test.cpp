@@ -52,9 +52,9 @@ TEST(DIBPalette, PicturesWithoutATableGiveNoPalette) {
 TEST(DIBDraw, DrawsUnscaledWithTheBottomRowLast) {
     // 3 x 2, 8 bits, four colours; stored bottom row first, rows padded to 4.
     const PictureSpec layout{.width = 3,
-                           .height = 2,
-                           .clrUsed = 4,
-                           .pixelData = {2, 3, 0, 0xCC, /* top: */ 1, 0, 3, 0xCC}};
+                             .height = 2,
+                             .clrUsed = 4,
+                             .pixelData = {2, 3, 0, 0xCC, /* top: */ 1, 0, 3, 0xCC}};
     CDIB dib;
     {
         const auto bytes = MakePicture(layout);

@@ -126,7 +126,8 @@ protected:
     }
     void Restore() {
         Frame().SendMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
-        Pump(600, [&] { return m_app->m_nDesktopTimer == 0 && CatWindow().Timers().IsRunning(99); });
+        Pump(600,
+             [&] { return m_app->m_nDesktopTimer == 0 && CatWindow().Timers().IsRunning(99); });
     }
 
     std::filesystem::path m_config;
@@ -171,8 +172,8 @@ TEST_F(ShellTest, MinimisingMovesTheCatToTheDesktopAndBackLeavesNoTrace) {
         Pump(700, [&] { return !Frame().IsWindowVisible(); });
         EXPECT_FALSE(Frame().IsWindowVisible()) << "hidden: the tray icon is the way back";
         std::vector<std::string> expected = standard;
-        for (const char* t : {"-", "S&ettings...", "S&ound...", "Co&lor...", "&Track", "-",
-                              "&About..."})
+        for (const char* t :
+             {"-", "S&ettings...", "S&ound...", "Co&lor...", "&Track", "-", "&About..."})
             expected.emplace_back(t);
         EXPECT_EQ(MenuTexts(SystemMenu()), expected);
 
@@ -292,8 +293,7 @@ TEST_F(ShellTest, CloseStoresThePlacementAndTheNextStartComesBackThere) {
                                                 reinterpret_cast<BYTE*>(text), &len),
               platform::store::ERROR_SUCCESS);
     platform::store::RegCloseKey(key);
-    EXPECT_NE(std::string(text).find(std::to_string(wp.rcNormalPosition.right)),
-              std::string::npos)
+    EXPECT_NE(std::string(text).find(std::to_string(wp.rcNormalPosition.right)), std::string::npos)
         << text;
 
     Start();
@@ -326,4 +326,3 @@ TEST_F(ShellTest, StoppingDesktopModeWithoutItRunningDoesNothing) {
     EXPECT_EQ(SystemMenu().GetMenuItemCount(), items);
     EXPECT_FALSE(g_bDesktopStopped) << "the flag is set only by a real stop";
 }
-
