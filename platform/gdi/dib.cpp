@@ -68,7 +68,19 @@ void Draw(const Job& job, const Box& visible) {
                 // destination pixel, a loop simple enough to vectorise.
                 const u8* src = row;
                 const i64 first = job.xSrc + (part.left - job.dx);
-                for (i64 x = part.left, sx = first; x < part.right; ++x, ++sx) {
+                i64 x = part.left, sx = first;
+                if constexpr ((kBpp == 24 || kBpp == 32) && D == Dst::Color) {
+                    // Blue, green, red in memory are 0x..RRGGBB read as one
+                    // little-endian word: one load a pixel. The last pixel
+                    // of the span keeps the byte path, so no read passes the
+                    // end of the row it is in.
+                    for (; x + 1 < part.right; ++x, ++sx) {
+                        u32 w;
+                        std::memcpy(&w, src + sx * (kBpp / 8), sizeof w);
+                        color[x] = w & 0x00FFFFFFu;
+                    }
+                }
+                for (; x < part.right; ++x, ++sx) {
                     const u32 v = Decode<kBpp>(src, sx, job.table);
                     if constexpr (D == Dst::Mono) mono[x] = v == job.bk ? 1 : 0;
                     if constexpr (D != Dst::Mono) color[x] = v;
