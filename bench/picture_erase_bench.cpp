@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 #include "app/purrl_app.h"
+#include "tests/picture/picture_bytes.h"
 #include "ui/purrl_view.h"
 
 namespace fs = std::filesystem;
@@ -29,62 +30,15 @@ namespace {
 constexpr LONG kClientW = 800, kClientH = 600;
 constexpr LONG kCat = 40;
 
-void Put16(std::vector<std::uint8_t>& b, unsigned v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
-// A picture file of w x h with a colour pattern; 8 bits get a 256-entry
-// table, 24 bits direct colours.
-std::vector<std::uint8_t> Picture(int w, int h, int bits) {
-    const std::uint32_t row = (static_cast<std::uint32_t>(w) * bits / 8 + 3) & ~3u;
-    const std::uint32_t colours = bits == 8 ? 256 : 0;
-    const std::uint32_t offBits = 14 + 40 + 4 * colours;
-    std::vector<std::uint8_t> b(30, 0);
-    b.push_back('B');
-    b.push_back('M');
-    Put32(b, offBits + row * static_cast<std::uint32_t>(h));
-    Put32(b, 0);
-    Put32(b, offBits);
-    Put32(b, 40);
-    Put32(b, static_cast<std::uint32_t>(w));
-    Put32(b, static_cast<std::uint32_t>(h));
-    Put16(b, 1);
-    Put16(b, static_cast<unsigned>(bits));
-    for (int i = 0; i < 6; ++i) Put32(b, 0);
-    for (std::uint32_t i = 0; i < colours; ++i) {
-        b.push_back(static_cast<std::uint8_t>(i));
-        b.push_back(static_cast<std::uint8_t>(255 - i));
-        b.push_back(static_cast<std::uint8_t>(i * 7));
-        b.push_back(0);
-    }
-    for (int y = 0; y < h; ++y) {
-        const std::size_t start = b.size();
-        for (int x = 0; x < w; ++x) {
-            if (bits == 8) {
-                b.push_back(static_cast<std::uint8_t>(x ^ y));
-            } else {
-                b.push_back(static_cast<std::uint8_t>(x));
-                b.push_back(static_cast<std::uint8_t>(y));
-                b.push_back(static_cast<std::uint8_t>(x + y));
-            }
-        }
-        b.resize(start + row, 0);
-    }
-    return b;
-}
-
 std::string WritePicture(int w, int h, int bits) {
     const fs::path dir =
         fs::temp_directory_path() / ("purrl-picture-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path p =
         dir / (std::to_string(w) + "x" + std::to_string(h) + "-" + std::to_string(bits) + ".pur");
-    const std::vector<std::uint8_t> bytes = Picture(w, h, bits);
+    // 8 bits get a full colour table, 24 bits direct colours.
+    const std::vector<std::uint8_t> bytes = MakePicture(
+        PictureSpec{.width = w, .height = h, .bits = static_cast<std::uint16_t>(bits)});
     std::ofstream(p, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
