@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../window/test_util.h"
+#include "../window/qt/test_util.h"
 #include "app/purrl_app.h"
 #include "app/resource_ids.h"
 #include "platform/sound/sound.h"

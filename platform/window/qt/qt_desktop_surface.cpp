@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "platform/window/desktop_surface.h"
-#include "platform/window/qt_x11.h"
+#include "platform/window/qt/qt_x11.h"
 
 namespace platform::window {
 

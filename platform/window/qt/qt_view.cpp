@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/window/frame.h"
-#include "platform/window/qt_widgets.h"
+#include "platform/window/qt/qt_widgets.h"
 
 namespace platform::window {
 

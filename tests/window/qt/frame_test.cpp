@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/window/frame.h"
-#include "platform/window/qt_widgets.h"
+#include "platform/window/qt/qt_widgets.h"
 #include "platform/window/view.h"
 #include "test_util.h"
 

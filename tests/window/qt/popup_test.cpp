@@ -6,7 +6,7 @@
 
 #include "platform/window/frame.h"
 #include "platform/window/popup_menu.h"
-#include "platform/window/qt_widgets.h"
+#include "platform/window/qt/qt_widgets.h"
 #include "platform/window/view.h"
 #include "test_util.h"
 

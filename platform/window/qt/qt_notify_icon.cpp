@@ -2,7 +2,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
-#include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "platform/window/notify_icon.h"
+#include "platform/window/qt/qt_icon.h"
 
 namespace platform::window {
 
@@ -41,16 +41,6 @@ bool StatusNotifierHostPresent() {
     if (!bus.interface()->isServiceRegistered(watcher)) return false;
     QDBusInterface iface(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
     return iface.property("IsStatusNotifierHostRegistered").toBool();
-}
-
-QIcon ToQIcon(HICON icon) {
-    QIcon q;
-    if (!icon) return q;
-    for (const auto& png : icon->images) {
-        QPixmap pm;
-        if (pm.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG")) q.addPixmap(pm);
-    }
-    return q;
 }
 
 class QtNotifyArea : public NotifyArea {

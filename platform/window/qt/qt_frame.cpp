@@ -2,7 +2,6 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QMoveEvent>
-#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -10,7 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/window/qt_widgets.h"
+#include "platform/window/qt/qt_icon.h"
+#include "platform/window/qt/qt_widgets.h"
 
 namespace platform::window {
 
@@ -265,12 +265,7 @@ std::string FrameWnd::GetWindowText() const {
 
 void FrameWnd::SetIcon(HICON icon) {
     if (!m_native->widget || !icon) return;
-    QIcon qicon;
-    for (const auto& png : icon->images) {
-        QPixmap pm;
-        if (pm.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG")) qicon.addPixmap(pm);
-    }
-    m_native->widget->setWindowIcon(qicon);
+    m_native->widget->setWindowIcon(ToQIcon(icon));
 }
 
 BOOL FrameWnd::ShowWindow(int nCmdShow) {

@@ -2,10 +2,6 @@
 // application, the one application object and its windows, runs the message
 // loop, and shuts down normally however the run ends (Close, a signal, the
 // end of the desktop session).
-#include <QApplication>
-#include <QIcon>
-#include <QPixmap>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +15,7 @@
 #include "app/resource_ids.h"
 #include "platform/base/log.h"
 #include "platform/sound/sound.h"
+#include "platform/window/application.h"
 #include "platform/window/icon.h"
 #include "platform/window/message.h"
 #include "platform/window/placement.h"
@@ -92,28 +89,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    QApplication qtApp(argc, argv);
-    QApplication::setApplicationName("purrl");
-    QApplication::setDesktopFileName("purrl");
-    // The window hides in desktop mode; only Close ends the run.
-    QApplication::setQuitOnLastWindowClosed(false);
-
+    platform::window::Application toolkit(
+        argc, argv, "purrl",
+        platform::window::LoadIconA(platform::module::GetModuleHandleA(nullptr), IDR_MAINFRAME));
     EnterDataDirectory();
 
     CPurrlApp app;
     app.m_nCmdShow = nCmdShow;
     std::unique_ptr<platform::sound::SoundOutput> sound = platform::sound::CreateSdlSoundOutput();
     app.m_pSound = sound.get();
-
-    if (auto icons = platform::window::LoadIconA(app.GetModule(), IDR_MAINFRAME)) {
-        QIcon icon;
-        for (const auto& png : icons->images) {
-            QPixmap pixmap;
-            if (pixmap.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG"))
-                icon.addPixmap(pixmap);
-        }
-        QApplication::setWindowIcon(icon);
-    }
 
     // A signal or the end of the session closes the main window as Close
     // does, so the settings are stored.
