@@ -2,7 +2,7 @@
 // cat over the desktop surface, and the window's system menu carries the
 // cat's commands.
 #include "app/purrl_app.h"
-#include "app/resource_ids.h"
+#include "res/resource_ids.h"
 #include "app/shell_parts.h"
 #include "platform/window/desktop_surface.h"
 #include "platform/window/frame.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/purrl_app.h"
-#include "app/resource_ids.h"
+#include "res/resource_ids.h"
 #include "app/shell_parts.h"
 #include "platform/base/log.h"
 #include "platform/sound/sound.h"

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "app/purrl_app.h"
-#include "app/resource_ids.h"
+#include "res/resource_ids.h"
 #include "platform/base/log.h"
 #include "platform/sound/sound.h"
 #include "platform/window/application.h"

@@ -1,6 +1,6 @@
 #include "ui/main_frame.h"
 
-#include "app/resource_ids.h"
+#include "res/resource_ids.h"
 #include "platform/base/log.h"
 #include "platform/window/message.h"
 #include "platform/window/view.h"

@@ -1,6 +1,6 @@
 #include "ui/purrl_view.h"
 
-#include "app/resource_ids.h"
+#include "res/resource_ids.h"
 #include "platform/base/log.h"
 #include "platform/files/disk_file.h"
 #include "platform/gdi/brush.h"

@@ -11,7 +11,7 @@
 
 #include "../window/qt/test_util.h"
 #include "app/purrl_app.h"
-#include "app/resource_ids.h"
+#include "res/resource_ids.h"
 #include "platform/sound/sound.h"
 #include "platform/store/registry.h"
 #include "platform/window/frame.h"
