@@ -1,9 +1,7 @@
 #include "platform/window/menu.h"
 
-#include <cctype>
-#include <charconv>
-
 #include "platform/base/log.h"
+#include "platform/module/resource_text.h"
 
 namespace platform::window {
 
@@ -160,90 +158,32 @@ std::string Menu::GetMenuString(UINT item, UINT flags) const {
     return it ? it->text : std::string();
 }
 
-namespace {
-
-// One line of a menu template, split into its words; a quoted word keeps its
-// spaces, and a doubled quote inside it stands for one quote.
-struct Line {
-    std::vector<std::string> words;
-    std::vector<bool> quoted;
-};
-
-bool SplitLine(std::string_view s, Line* out, std::string* why) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        if (std::isspace(static_cast<unsigned char>(s[i]))) {
-            ++i;
-            continue;
-        }
-        if (s[i] == '#') break;
-        std::string word;
-        if (s[i] == '"') {
-            ++i;
-            bool closed = false;
-            while (i < s.size()) {
-                if (s[i] == '"') {
-                    if (i + 1 < s.size() && s[i + 1] == '"') {
-                        word += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                word += s[i++];
-            }
-            if (!closed) {
-                *why = "unterminated text";
-                return false;
-            }
-            out->quoted.push_back(true);
-        } else {
-            while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) word += s[i++];
-            out->quoted.push_back(false);
-        }
-        out->words.push_back(std::move(word));
-    }
-    return true;
-}
-
-bool ParseId(const std::string& w, UINT* id) {
-    const char* end = w.data() + w.size();
-    auto [p, ec] = std::from_chars(w.data(), end, *id);
-    return ec == std::errc() && p == end && *id != 0;
-}
-
-}  // namespace
-
 std::optional<Menu> ParseMenuTemplate(std::string_view text, std::string* error) {
+    using platform::module::ParseResourceNumber;
+    auto lines = platform::module::SplitResourceText(text, error);
+    if (!lines) return std::nullopt;
     std::string why;
+    int lineNo = 0;
     std::vector<Menu> stack(1);
     std::vector<std::string> titles;
-    int lineNo = 0;
-    std::size_t pos = 0;
-    while (pos <= text.size() && why.empty()) {
-        std::size_t eol = text.find('\n', pos);
-        if (eol == std::string_view::npos) eol = text.size();
-        std::string_view raw = text.substr(pos, eol - pos);
-        pos = eol + 1;
-        ++lineNo;
-        Line line;
-        if (!SplitLine(raw, &line, &why)) break;
-        if (line.words.empty()) continue;
-        const std::string& kw = line.words[0];
-        const std::size_t n = line.words.size();
-        if (kw == "popup" && n == 2 && line.quoted[1]) {
-            titles.push_back(line.words[1]);
+    for (const auto& line : *lines) {
+        lineNo = line.number;
+        const auto& w = line.words;
+        const std::string& kw = w[0].text;
+        const std::size_t n = w.size();
+        long id = 0;
+        if (w[0].quoted) {
+            why = "unknown line";
+        } else if (kw == "popup" && n == 2 && w[1].quoted) {
+            titles.push_back(w[1].text);
             stack.emplace_back();
-        } else if (kw == "item" && n == 3 && !line.quoted[1] && line.quoted[2]) {
-            UINT id = 0;
-            if (!ParseId(line.words[1], &id))
+        } else if (kw == "item" && n == 3 && w[2].quoted) {
+            if (!ParseResourceNumber(w[1], 1, 0xFFFFFFFFL, &id))
                 why = "bad command id";
             else if (stack.size() < 2)
                 why = "item outside a popup";
             else
-                stack.back().AppendMenu(MF_STRING, id, line.words[2].c_str());
+                stack.back().AppendMenu(MF_STRING, static_cast<UINT>(id), w[2].text.c_str());
         } else if (kw == "separator" && n == 1) {
             if (stack.size() < 2)
                 why = "separator outside a popup";
@@ -261,6 +201,7 @@ std::optional<Menu> ParseMenuTemplate(std::string_view text, std::string* error)
         } else {
             why = "unknown line";
         }
+        if (!why.empty()) break;
     }
     if (why.empty() && stack.size() != 1) why = "popup without end";
     if (why.empty() && stack[0].GetMenuItemCount() == 0) why = "no popup";
