@@ -11,6 +11,7 @@ using LONG = std::int32_t;
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using LRESULT = std::intptr_t;
+using INT_PTR = std::intptr_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 

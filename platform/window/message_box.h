@@ -49,8 +49,11 @@ public:
     virtual int Show(std::string_view caption, std::string_view text, UINT type) = 0;
 };
 
-// The toolkit's boxes (Qt), owned by the layer.
+// The toolkit's boxes (Qt), owned by the toolkit layer.
 MessageBoxes& ToolkitMessageBoxes();
+// The toolkit layer registers its boxes here; without any, a box is only
+// logged and answers with its default button.
+void SetToolkitMessageBoxes(MessageBoxes* boxes);
 // The boxes AfxMessageBox uses; null restores the toolkit's. Returns the
 // previous ones.
 MessageBoxes* SetMessageBoxes(MessageBoxes* boxes);

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/window/application.h"
+#include "platform/window/message_box.h"
 #include "platform/window/qt/qt_icon.h"
 
 namespace platform::window {
@@ -17,6 +18,7 @@ Application::Application(int& argc, char** argv, const char* name, HICON icon)
     // The main window hides in desktop mode; only Close ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
     if (icon) QApplication::setWindowIcon(ToQIcon(icon));
+    SetToolkitMessageBoxes(&ToolkitMessageBoxes());
 }
 
 Application::~Application() = default;

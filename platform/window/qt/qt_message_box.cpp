@@ -79,11 +79,6 @@ public:
     }
 };
 
-MessageBoxes*& Current() {
-    static MessageBoxes* current = nullptr;
-    return current;
-}
-
 }  // namespace
 
 MessageBoxes& ToolkitMessageBoxes() {
@@ -91,15 +86,11 @@ MessageBoxes& ToolkitMessageBoxes() {
     return boxes;
 }
 
-MessageBoxes* SetMessageBoxes(MessageBoxes* boxes) {
-    MessageBoxes* previous = Current() ? Current() : &ToolkitMessageBoxes();
-    Current() = boxes;
-    return previous;
-}
-
-int AfxMessageBox(const char* text, UINT type) {
-    MessageBoxes& boxes = Current() ? *Current() : ToolkitMessageBoxes();
-    return boxes.Show(kMessageBoxCaption, text ? text : "", type);
-}
+// The toolkit's boxes are what AfxMessageBox shows whenever this layer is
+// linked in.
+[[maybe_unused]] const bool kRegistered = [] {
+    SetToolkitMessageBoxes(&ToolkitMessageBoxes());
+    return true;
+}();
 
 }  // namespace platform::window
