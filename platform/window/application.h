@@ -22,4 +22,9 @@ private:
     std::unique_ptr<Native> m_native;
 };
 
+// The toolkit's dialog runner, colour chooser, file dialog and message
+// boxes, for every dialog of the run (the application object installs them;
+// tests of the toolkit layer call it themselves).
+void InstallToolkitDialogs();
+
 }  // namespace platform::window

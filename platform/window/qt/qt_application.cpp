@@ -18,7 +18,7 @@ Application::Application(int& argc, char** argv, const char* name, HICON icon)
     // The main window hides in desktop mode; only Close ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
     if (icon) QApplication::setWindowIcon(ToQIcon(icon));
-    SetToolkitMessageBoxes(&ToolkitMessageBoxes());
+    InstallToolkitDialogs();
 }
 
 Application::~Application() = default;

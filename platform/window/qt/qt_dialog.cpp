@@ -1,0 +1,700 @@
+// Dialogs on screen: a QDialog whose background is the dialog's backing
+// store (the About picture and the Color preview are drawn with our gdi) and
+// one widget per control of the template, placed from dialog units with the
+// desktop's own font. The widgets mirror the model; what the person does
+// goes back through the model's User... calls. The program's own changes are
+// made with the widgets' signals blocked, so they never look like a person's.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/window/dialog.h"
+#include "platform/window/frame.h"
+#include "platform/window/icon.h"
+#include "platform/window/message_box.h"
+#include "platform/window/qt/qt_dialog.h"
+#include "platform/window/qt/qt_icon.h"
+#include "platform/window/qt/qt_widgets.h"
+
+namespace platform::window {
+
+namespace {
+
+QString FromUtf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string ToUtf8(const QString& s) { return s.toUtf8().toStdString(); }
+
+// A text with its mnemonic marker removed ("&&" stays one '&').
+QString WithoutMnemonic(const std::string& text) {
+    QString out;
+    const QString in = FromUtf8(text);
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] == '&') {
+            if (i + 1 < in.size() && in[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += in[i];
+    }
+    return out;
+}
+
+bool IsStatic(ControlKind k) { return k == ControlKind::LeftText || k == ControlKind::CenterText; }
+
+bool IsButton(ControlKind k) {
+    return k == ControlKind::PushButton || k == ControlKind::DefPushButton;
+}
+
+// The up-down control: two small arrow buttons beside its buddy.
+class UpDownWidget : public QWidget {
+public:
+    explicit UpDownWidget(QWidget* parent) : QWidget(parent), up(this), down(this) {
+        for (QToolButton* b : {&up, &down}) {
+            b->setAutoRepeat(true);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setAutoRaise(false);
+        }
+        up.setArrowType(Qt::UpArrow);
+        down.setArrowType(Qt::DownArrow);
+    }
+    void resizeEvent(QResizeEvent*) override {
+        const int h = height() / 2;
+        up.setGeometry(0, 0, width(), h);
+        down.setGeometry(0, h, width(), height() - h);
+    }
+    QToolButton up, down;
+};
+
+class DialogWidget : public QDialog, public DialogView {
+public:
+    DialogWidget(CDialog& dlg, QWidget* parent) : QDialog(parent), m_dlg(dlg) {
+        setWindowTitle(FromUtf8(dlg.Template()->caption));
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        setModal(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        m_rowsTimer.setSingleShot(true);
+        m_rowsTimer.setInterval(0);
+        QObject::connect(&m_rowsTimer, &QTimer::timeout, this, [this] { SyncDirtyRows(); });
+        m_focusConnection = QObject::connect(qApp, &QApplication::focusChanged, this,
+                                             [this](QWidget*, QWidget* now) { FocusMoved(now); });
+    }
+
+    ~DialogWidget() override { QObject::disconnect(m_focusConnection); }
+
+    void Build() {
+        // Base units of the dialog font: the average width of the letters
+        // and the font's height.
+        const QFontMetrics fm(font());
+        const int letters =
+            fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        const int baseX = std::max(1, (letters / 26 + 1) / 2);
+        const int baseY = std::max(1, fm.height());
+        m_dlg.LayOut(baseX, baseY);
+        const SIZE size = m_dlg.ClientSize();
+        setFixedSize(size.cx, size.cy);
+        m_dlg.SetBackgroundColor(RGB(palette().color(QPalette::Window).red(),
+                                     palette().color(QPalette::Window).green(),
+                                     palette().color(QPalette::Window).blue()));
+        auto& controls = m_dlg.Controls();
+        m_widgets.assign(controls.size(), nullptr);
+        m_rowsDirty.assign(controls.size(), false);
+        for (std::size_t i = 0; i < controls.size(); ++i) Make(static_cast<int>(i));
+        // Tab order: the template's order.
+        QWidget* previous = nullptr;
+        for (QWidget* w : m_widgets) {
+            if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+            if (previous) QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i) SyncAll(static_cast<int>(i));
+        m_dlg.SetPresenter([this](const RECT& r) {
+            update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        });
+        m_dlg.SetView(this);
+    }
+
+    void Detach() {
+        m_dlg.SetView(nullptr);
+        m_dlg.SetPresenter({});
+    }
+
+    void Place() {
+        QWidget* owner = parentWidget();
+        QRect area = owner && owner->isVisible() ? owner->frameGeometry()
+                                                 : (screen() ? screen()->availableGeometry() : QRect());
+        if (!area.isEmpty()) {
+            QRect r(QPoint(0, 0), size());
+            r.moveCenter(area.center());
+            move(r.topLeft());
+        }
+    }
+
+    // DialogView
+    void ControlChanged(int index, ControlChange what) override {
+        if (index < 0 || index >= static_cast<int>(m_widgets.size())) return;
+        if (what == ControlChange::Rows) {
+            m_rowsDirty[static_cast<std::size_t>(index)] = true;
+            m_rowsTimer.start();
+            return;
+        }
+        Sync(index, what);
+    }
+
+    void FocusChanged(int index) override {
+        if (index < 0 || index >= static_cast<int>(m_widgets.size())) return;
+        QWidget* w = m_widgets[static_cast<std::size_t>(index)];
+        if (!w) return;
+        m_settingFocus = true;
+        if (isVisible())
+            w->setFocus(Qt::OtherFocusReason);
+        else
+            m_pendingFocus = w;
+        m_settingFocus = false;
+        SyncEditSelection(index);
+    }
+
+    void Ended(int result) override {
+        m_rowsTimer.stop();
+        done(result);
+    }
+
+    void reject() override {
+        // Escape and the close box: the dialog's Cancel decides.
+        m_dlg.UserClose();
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QDialog::showEvent(e);
+        SyncGeometry();
+        m_dlg.InvalidateRect(nullptr, TRUE);
+        m_dlg.UpdateWindow();
+        if (m_pendingFocus) {
+            m_settingFocus = true;
+            m_pendingFocus->setFocus(Qt::OtherFocusReason);
+            m_settingFocus = false;
+            m_pendingFocus = nullptr;
+        }
+    }
+
+    void moveEvent(QMoveEvent* e) override {
+        QDialog::moveEvent(e);
+        SyncGeometry();
+    }
+
+    void paintEvent(QPaintEvent* e) override {
+        gdi::Bitmap& store = m_dlg.BackingStore();
+        QPainter p(this);
+        if (store.IsEmpty()) {
+            p.fillRect(e->rect(), palette().color(QPalette::Window));
+            return;
+        }
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const QRect bounds(0, 0, store.Width(), store.Height());
+        const qsizetype stride = static_cast<qsizetype>(store.Width()) * 4;
+        for (const QRect& dirty : e->region()) {
+            const QRect r = dirty.intersected(bounds);
+            if (r.isEmpty()) continue;
+            const auto* first = reinterpret_cast<const uchar*>(store.ColorRow(r.top()) + r.left());
+            p.drawImage(r, QImage(first, r.width(), r.height(), stride, QImage::Format_RGB32));
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+            QDialog::keyPressEvent(e);
+            return;
+        }
+        switch (e->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                m_dlg.UserPressEnter();
+                return;
+            case Qt::Key_Escape:
+                m_dlg.UserPressEscape();
+                return;
+            default:
+                QDialog::keyPressEvent(e);
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) {
+            const QPoint p = e->position().toPoint();
+            m_dlg.UserLButtonUp(POINT{p.x(), p.y()});
+        }
+        QDialog::mouseReleaseEvent(e);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // The arrow keys in an up-down control's buddy step it.
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            for (std::size_t i = 0; i < m_widgets.size(); ++i) {
+                const ControlState& c = m_dlg.Controls()[i];
+                if (c.tmpl.kind != ControlKind::UpDown || !c.tmpl.Has(style::ArrowKeys) || c.buddy < 0)
+                    continue;
+                if (o != m_widgets[static_cast<std::size_t>(c.buddy)]) continue;
+                if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+                    m_dlg.UserStepUpDown(c.tmpl.id, k->key() == Qt::Key_Up ? 1 : -1);
+                    return true;
+                }
+            }
+        }
+        return QDialog::eventFilter(o, e);
+    }
+
+private:
+    ControlState& State(int index) { return m_dlg.Controls()[static_cast<std::size_t>(index)]; }
+
+    void SyncGeometry() {
+        const QPoint tl = mapToGlobal(QPoint(0, 0));
+        const QRect frame = frameGeometry();
+        const RECT client{tl.x(), tl.y(), tl.x() + width(), tl.y() + height()};
+        const RECT window{frame.left(), frame.top(), frame.left() + frame.width(),
+                          frame.top() + frame.height()};
+        const bool resized = m_dlg.GetClientRect().right != width() ||
+                             m_dlg.GetClientRect().bottom != height();
+        m_dlg.SetGeometry(window, client);
+        if (resized) m_dlg.UpdateWindow();
+    }
+
+    QRect Rect(const ControlState& c) const {
+        return QRect(c.rect.left, c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top);
+    }
+
+    // The control a static's mnemonic goes to: the small text-less button it
+    // sits beside, else the next control that takes the focus.
+    QWidget* BuddyOf(int index) {
+        auto& controls = m_dlg.Controls();
+        if (index > 0) {
+            const ControlState& before = controls[static_cast<std::size_t>(index) - 1];
+            if (IsButton(before.tmpl.kind) && before.tmpl.text.empty())
+                return m_widgets[static_cast<std::size_t>(index) - 1];
+        }
+        for (std::size_t j = static_cast<std::size_t>(index) + 1; j < controls.size(); ++j) {
+            if (controls[j].tmpl.Has(style::TabStop)) return m_widgets[j];
+        }
+        return nullptr;
+    }
+
+    void Make(int index) {
+        ControlState& c = State(index);
+        const ControlTemplate& t = c.tmpl;
+        const int id = t.id;
+        QRect r = Rect(c);
+        QWidget* w = nullptr;
+        switch (t.kind) {
+            case ControlKind::LeftText:
+            case ControlKind::CenterText: {
+                auto* label = new QLabel(this);
+                label->setAlignment((t.kind == ControlKind::CenterText ? Qt::AlignHCenter : Qt::AlignLeft) |
+                                    Qt::AlignTop);
+                label->setWordWrap(!t.Has(style::NoWrap) && t.kind == ControlKind::CenterText);
+                label->setTextFormat(Qt::PlainText);
+                // Text never clips: a label one line high may grow to its
+                // text's width and height.
+                label->setMinimumSize(0, 0);
+                w = label;
+                break;
+            }
+            case ControlKind::Icon: {
+                auto* label = new QLabel(this);
+                const long resId = std::atol(t.text.c_str());
+                const platform::module::Module* module =
+                    m_dlg.m_pModule ? m_dlg.m_pModule : GetResourceModule();
+                if (HICON icon = LoadIconA(module, static_cast<UINT>(resId))) {
+                    const int side = std::max(16, std::min(r.width(), r.height()));
+                    label->setPixmap(ToQIcon(icon).pixmap(QSize(side, side)));
+                }
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                r.setSize(r.size().expandedTo(QSize(32, 32)));
+                w = label;
+                break;
+            }
+            case ControlKind::EtchedFrame: {
+                auto* f = new QFrame(this);
+                f->setFrameStyle(QFrame::Box | QFrame::Sunken);
+                f->setAttribute(Qt::WA_TransparentForMouseEvents);
+                w = f;
+                break;
+            }
+            case ControlKind::BlackFrame: {
+                auto* f = new QFrame(this);
+                f->setFrameStyle(r.height() <= 3 ? (QFrame::HLine | QFrame::Sunken) : (QFrame::Box | QFrame::Plain));
+                f->setAttribute(Qt::WA_TransparentForMouseEvents);
+                if (r.height() <= 3) r.setHeight(3);
+                w = f;
+                break;
+            }
+            case ControlKind::PushButton:
+            case ControlKind::DefPushButton: {
+                auto* b = new QPushButton(this);
+                b->setAutoDefault(false);
+                b->setDefault(t.kind == ControlKind::DefPushButton);
+                QObject::connect(b, &QPushButton::clicked, this, [this, id] { m_dlg.UserClick(id); });
+                w = b;
+                break;
+            }
+            case ControlKind::CheckBox: {
+                auto* b = new QCheckBox(this);
+                QObject::connect(b, &QCheckBox::clicked, this, [this, id] { m_dlg.UserClick(id); });
+                w = b;
+                break;
+            }
+            case ControlKind::Edit: {
+                auto* e = new QLineEdit(this);
+                e->installEventFilter(this);
+                QObject::connect(e, &QLineEdit::textEdited, this,
+                                 [this, index](const QString& text) { Edited(index, text); });
+                w = e;
+                break;
+            }
+            case ControlKind::Trackbar: {
+                auto* s = new QSlider(Qt::Horizontal, this);
+                s->setTickPosition(t.Has(style::TicksTop) ? QSlider::TicksAbove : QSlider::TicksBelow);
+                QObject::connect(s, &QSlider::actionTriggered, this,
+                                 [this](int action) { m_lastSliderAction = action; });
+                QObject::connect(s, &QSlider::valueChanged, this, [this, id](int value) {
+                    m_dlg.UserMoveTrackbar(id, value, SliderCode());
+                    m_lastSliderAction = QAbstractSlider::SliderMove;
+                });
+                w = s;
+                break;
+            }
+            case ControlKind::UpDown: {
+                auto* u = new UpDownWidget(this);
+                QObject::connect(&u->up, &QToolButton::clicked, this, [this, id] { m_dlg.UserStepUpDown(id, 1); });
+                QObject::connect(&u->down, &QToolButton::clicked, this, [this, id] { m_dlg.UserStepUpDown(id, -1); });
+                // Beside its buddy, at the buddy's right edge, as high as it.
+                if (c.buddy >= 0 && t.Has(style::AlignRight)) {
+                    ControlState& b = State(c.buddy);
+                    const int width = r.width();
+                    b.rect.right -= width;
+                    if (QWidget* bw = m_widgets[static_cast<std::size_t>(c.buddy)])
+                        bw->setGeometry(Rect(b));
+                    r = QRect(b.rect.right, b.rect.top, width, b.rect.bottom - b.rect.top);
+                    c.rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+                }
+                u->setFocusPolicy(Qt::NoFocus);
+                w = u;
+                break;
+            }
+            case ControlKind::ComboBox: {
+                auto* cb = new QComboBox(this);
+                cb->setEditable(false);
+                QObject::connect(cb, qOverload<int>(&QComboBox::activated), this,
+                                 [this, id](int i) { m_dlg.UserSelectItem(id, i); });
+                // The template's height includes the drop-down list.
+                r.setHeight(cb->sizeHint().height());
+                w = cb;
+                break;
+            }
+            case ControlKind::ListBox: {
+                auto* lb = new QListWidget(this);
+                lb->setSelectionMode(QAbstractItemView::SingleSelection);
+                QObject::connect(lb, &QListWidget::currentRowChanged, this,
+                                 [this, id](int row) { m_dlg.UserSelectItem(id, row); });
+                QObject::connect(lb, &QListWidget::itemDoubleClicked, this, [this, id, lb](QListWidgetItem* item) {
+                    m_dlg.UserDoubleClickListBox(id, lb->row(item));
+                });
+                w = lb;
+                break;
+            }
+            case ControlKind::ListView: {
+                auto* tv = new QTreeWidget(this);
+                tv->setRootIsDecorated(false);
+                tv->setUniformRowHeights(true);
+                tv->setItemsExpandable(false);
+                tv->setSelectionMode(QAbstractItemView::SingleSelection);
+                tv->header()->setSectionsClickable(false);
+                tv->header()->setSortIndicatorShown(false);
+                tv->header()->setStretchLastSection(false);
+                tv->setSortingEnabled(false);
+                QObject::connect(tv, &QTreeWidget::currentItemChanged, this,
+                                 [this, id, tv](QTreeWidgetItem* item, QTreeWidgetItem*) {
+                                     m_dlg.UserSelectItem(id, item ? tv->indexOfTopLevelItem(item) : -1);
+                                 });
+                QObject::connect(tv, &QTreeWidget::itemClicked, this, [this, id, tv](QTreeWidgetItem* item, int) {
+                    m_dlg.UserClickListItem(id, tv->indexOfTopLevelItem(item));
+                });
+                QObject::connect(tv, &QTreeWidget::itemDoubleClicked, this,
+                                 [this, id, tv](QTreeWidgetItem* item, int) {
+                                     m_dlg.UserDoubleClickListItem(id, tv->indexOfTopLevelItem(item));
+                                 });
+                w = tv;
+                break;
+            }
+        }
+        if (!w) return;
+        w->setGeometry(r);
+        if (t.Has(style::TabStop))
+            w->setFocusPolicy(Qt::StrongFocus);
+        else if (t.kind != ControlKind::UpDown)
+            w->setFocusPolicy(IsStatic(t.kind) || t.kind == ControlKind::Icon ||
+                                      t.kind == ControlKind::EtchedFrame ||
+                                      t.kind == ControlKind::BlackFrame
+                                  ? Qt::NoFocus
+                                  : Qt::ClickFocus);
+        m_widgets[static_cast<std::size_t>(index)] = w;
+    }
+
+    UINT SliderCode() const {
+        switch (m_lastSliderAction) {
+            case QAbstractSlider::SliderSingleStepAdd:
+                return TB_LINEDOWN;
+            case QAbstractSlider::SliderSingleStepSub:
+                return TB_LINEUP;
+            case QAbstractSlider::SliderPageStepAdd:
+                return TB_PAGEDOWN;
+            case QAbstractSlider::SliderPageStepSub:
+                return TB_PAGEUP;
+            case QAbstractSlider::SliderToMinimum:
+                return TB_TOP;
+            case QAbstractSlider::SliderToMaximum:
+                return TB_BOTTOM;
+            default:
+                return TB_THUMBTRACK;
+        }
+    }
+
+    void Edited(int index, const QString& text) {
+        ControlState& c = State(index);
+        auto* e = static_cast<QLineEdit*>(m_widgets[static_cast<std::size_t>(index)]);
+        const QString before = FromUtf8(c.text);
+        // What may be typed is held to the edit's limit; the program may put
+        // more, and that text stays as it is.
+        if (text.size() > c.limit && text.size() > before.size()) {
+            const QSignalBlocker block(e);
+            const int cursor = std::min(static_cast<int>(before.size()), e->cursorPosition());
+            e->setText(before);
+            e->setCursorPosition(cursor);
+            QApplication::beep();
+            return;
+        }
+        m_dlg.UserType(c.tmpl.id, ToUtf8(text));
+    }
+
+    void FocusMoved(QWidget* now) {
+        if (m_settingFocus || !now || !isAncestorOf(now)) return;
+        for (std::size_t i = 0; i < m_widgets.size(); ++i) {
+            QWidget* w = m_widgets[i];
+            if (w && (w == now || w->isAncestorOf(now))) {
+                m_dlg.UserFocus(m_dlg.Controls()[i].tmpl.id);
+                return;
+            }
+        }
+    }
+
+    void SyncAll(int index) {
+        for (ControlChange what : {ControlChange::Text, ControlChange::Enabled, ControlChange::Visible,
+                                   ControlChange::Check, ControlChange::Range, ControlChange::Position,
+                                   ControlChange::Items, ControlChange::Columns, ControlChange::Selection})
+            Sync(index, what);
+        SyncRows(index);
+    }
+
+    void SyncEditSelection(int index) {
+        auto* e = qobject_cast<QLineEdit*>(m_widgets[static_cast<std::size_t>(index)]);
+        if (!e) return;
+        const ControlState& c = State(index);
+        const int len = static_cast<int>(e->text().size());
+        if (c.selStart == 0 && c.selEnd >= static_cast<int>(c.text.size()))
+            e->selectAll();
+        else
+            e->setSelection(std::min(c.selStart, len), std::max(0, std::min(c.selEnd, len) - std::min(c.selStart, len)));
+    }
+
+    void Sync(int index, ControlChange what) {
+        QWidget* w = m_widgets[static_cast<std::size_t>(index)];
+        if (!w) return;
+        const ControlState& c = State(index);
+        const QSignalBlocker block(w);
+        switch (what) {
+            case ControlChange::Text:
+                if (auto* label = qobject_cast<QLabel*>(w)) {
+                    if (c.tmpl.kind == ControlKind::Icon) break;
+                    QWidget* buddy = c.tmpl.Has(style::NoPrefix) ? nullptr : BuddyOf(index);
+                    if (buddy) {
+                        label->setTextFormat(Qt::PlainText);
+                        label->setText(FromUtf8(c.text));
+                        label->setBuddy(buddy);
+                    } else {
+                        label->setText(c.tmpl.Has(style::NoPrefix) ? FromUtf8(c.text) : WithoutMnemonic(c.text));
+                    }
+                    // Grow a one-line label to its text rather than clip it.
+                    const QSize hint = label->sizeHint();
+                    QRect g = Rect(c);
+                    if (!label->wordWrap()) g.setWidth(std::max(g.width(), hint.width()));
+                    g.setHeight(std::max(g.height(), hint.height()));
+                    label->setGeometry(g);
+                } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                    b->setText(FromUtf8(c.text));
+                } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                    const QString text = FromUtf8(c.text);
+                    if (e->text() != text) e->setText(text);
+                }
+                break;
+            case ControlChange::Enabled:
+                w->setEnabled(c.enabled);
+                break;
+            case ControlChange::Visible:
+                w->setVisible(c.visible);
+                break;
+            case ControlChange::Check:
+                if (auto* b = qobject_cast<QCheckBox*>(w)) {
+                    b->setTristate(c.check == BST_INDETERMINATE);
+                    b->setCheckState(c.check == BST_CHECKED         ? Qt::Checked
+                                     : c.check == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                                                    : Qt::Unchecked);
+                }
+                break;
+            case ControlChange::Range:
+            case ControlChange::Position:
+                if (auto* s = qobject_cast<QSlider*>(w)) {
+                    s->setRange(c.rangeMin, std::max(c.rangeMin, c.rangeMax));
+                    s->setTickInterval(std::max(c.ticFreq, 1));
+                    s->setSingleStep(std::max(c.lineSize, 1));
+                    s->setPageStep(std::max(c.pageSize, 1));
+                    s->setValue(c.pos);
+                }
+                break;
+            case ControlChange::Items:
+                if (auto* cb = qobject_cast<QComboBox*>(w)) {
+                    cb->clear();
+                    for (const auto& item : c.items) cb->addItem(FromUtf8(item));
+                    cb->setCurrentIndex(c.curSel);
+                } else if (auto* lb = qobject_cast<QListWidget*>(w)) {
+                    lb->clear();
+                    for (const auto& item : c.items) lb->addItem(FromUtf8(item));
+                    lb->setCurrentRow(c.curSel);
+                }
+                break;
+            case ControlChange::Selection:
+                if (auto* cb = qobject_cast<QComboBox*>(w)) {
+                    cb->setCurrentIndex(c.curSel);
+                } else if (auto* lb = qobject_cast<QListWidget*>(w)) {
+                    lb->setCurrentRow(c.curSel);
+                } else if (auto* tv = qobject_cast<QTreeWidget*>(w)) {
+                    if (m_rowsDirty[static_cast<std::size_t>(index)]) SyncRows(index);
+                    QTreeWidgetItem* item = c.curSel >= 0 ? tv->topLevelItem(c.curSel) : nullptr;
+                    tv->setCurrentItem(item);
+                    if (!item) tv->clearSelection();
+                }
+                break;
+            case ControlChange::Columns:
+                if (auto* tv = qobject_cast<QTreeWidget*>(w)) {
+                    QStringList headings;
+                    for (const auto& col : c.columns) headings << FromUtf8(col.heading);
+                    tv->setColumnCount(std::max<int>(1, static_cast<int>(c.columns.size())));
+                    tv->setHeaderLabels(headings);
+                    for (std::size_t i = 0; i < c.columns.size(); ++i)
+                        tv->setColumnWidth(static_cast<int>(i), c.columns[i].width);
+                    tv->setHeaderHidden(c.columns.empty());
+                }
+                break;
+            case ControlChange::Limit:
+                break;
+            case ControlChange::EditSelection:
+                SyncEditSelection(index);
+                break;
+            case ControlChange::Rows:
+                SyncRows(index);
+                break;
+        }
+    }
+
+    void SyncRows(int index) {
+        m_rowsDirty[static_cast<std::size_t>(index)] = false;
+        auto* tv = qobject_cast<QTreeWidget*>(m_widgets[static_cast<std::size_t>(index)]);
+        if (!tv) return;
+        const ControlState& c = State(index);
+        const QSignalBlocker block(tv);
+        tv->clear();
+        QList<QTreeWidgetItem*> items;
+        items.reserve(static_cast<qsizetype>(c.rows.size()));
+        for (const auto& row : c.rows) {
+            QStringList texts;
+            for (const auto& cell : row) texts << FromUtf8(cell);
+            items << new QTreeWidgetItem(texts);
+        }
+        tv->addTopLevelItems(items);
+        if (c.curSel >= 0 && c.curSel < tv->topLevelItemCount()) tv->setCurrentItem(tv->topLevelItem(c.curSel));
+    }
+
+    void SyncDirtyRows() {
+        for (std::size_t i = 0; i < m_rowsDirty.size(); ++i)
+            if (m_rowsDirty[i]) SyncRows(static_cast<int>(i));
+    }
+
+    CDialog& m_dlg;
+    std::vector<QWidget*> m_widgets;
+    std::vector<bool> m_rowsDirty;
+    QTimer m_rowsTimer;
+    QMetaObject::Connection m_focusConnection;
+    QPointer<QWidget> m_pendingFocus;
+    bool m_settingFocus = false;
+    int m_lastSliderAction = QAbstractSlider::SliderMove;
+};
+
+class QtDialogRunner : public DialogRunner {
+public:
+    INT_PTR RunModal(CDialog& dlg) override {
+        if (!QApplication::instance() || !dlg.Template()) return -1;
+        QWidget* parent = nullptr;
+        if (CDialog* owner = dlg.ParentDialog()) parent = static_cast<QWidget*>(owner->m_pNative);
+        if (!parent && dlg.ParentFrame()) parent = FrameAccess::Widget(*dlg.ParentFrame());
+        if (!parent) parent = QApplication::activeModalWidget();
+        if (parent && !parent->isVisible()) parent = nullptr;
+        DialogWidget widget(dlg, parent);
+        dlg.m_pNative = &widget;
+        widget.Build();
+        widget.Place();
+        dlg.InitDialog();
+        int result = dlg.Result();
+        if (!dlg.Ended()) {
+            widget.exec();
+            result = dlg.Result();
+        }
+        widget.Detach();
+        dlg.m_pNative = nullptr;
+        return dlg.Ended() ? result : IDCANCEL;
+    }
+};
+
+}  // namespace
+
+DialogRunner& ToolkitDialogRunner() {
+    static QtDialogRunner runner;
+    return runner;
+}
+
+QWidget* DialogWidgetOf(CDialog& dlg) { return static_cast<QWidget*>(dlg.m_pNative); }
+
+}  // namespace platform::window
