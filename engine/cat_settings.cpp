@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/cat.h"
-#include "platform/store/factor_tenths.h"
+#include "engine/factor_tenths.h"
 #include "platform/store/profile.h"
 #include "platform/store/registry.h"
 #include "platform/store/scan.h"
@@ -64,7 +64,7 @@ void CCat::LoadSettings() {
         UINT r = 0, g = 0, b = 0;
         if (store::ScanNumbers(text, "%u,%u,%u", {&r, &g, &b}) == 3) m_crColor = RGB(r, g, b);
         m_fFactor =
-            store::FactorFromTenths(store::GetPrivateProfileIntA(kSection, "Factor", 10, kIniFile));
+            FactorFromTenths(store::GetPrivateProfileIntA(kSection, "Factor", 10, kIniFile));
         return;
     }
 
@@ -82,7 +82,7 @@ void CCat::LoadSettings() {
     // Colour and size are taken only as numbers: a string there is ignored.
     if (QueryNumber(key, "Color", &n, &type) && type == store::REG_DWORD) m_crColor = n;
     if (QueryNumber(key, "Factor", &n, &type) && type == store::REG_DWORD) {
-        m_fFactor = store::FactorFromTenths(n);
+        m_fFactor = FactorFromTenths(n);
     }
     store::RegCloseKey(key);
 }
@@ -92,7 +92,7 @@ void CCat::SaveSettings() {
     // the whole save keeps a second copy saving at the same moment from
     // blending its values into ours.
     const store::StoreFolderLock wholeSave(store::RegistryFilePath());
-    const UINT tenths = store::TenthsFromFactor(m_fFactor);
+    const UINT tenths = TenthsFromFactor(m_fFactor);
     if (m_nPlatform == kPlatformWin32s) {
         WriteProfileNumber("TravelDistance", m_nTravelDistance);
         WriteProfileNumber("UpdateFrequency", m_nUpdateFrequency);
