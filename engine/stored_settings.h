@@ -8,16 +8,16 @@
 
 #include <string>
 
+#include "engine/platform_code.h"
 #include "platform/base/wintypes.h"
 #include "platform/store/registry.h"
 #include "platform/store/store_file.h"
 
+// The platform code kPlatformWin32s keeps the settings in the
+// initialisation file; every other code uses the registry key.
 inline constexpr char kSettingsKey[] = "Software\\Brindlewood\\Whisk!";
 inline constexpr char kSettingsIniFile[] = "purrl.ini";
 inline constexpr char kSettingsSection[] = "Purrl! Settings";
-// The platform code that keeps the settings in the initialisation file;
-// every other code uses the registry key.
-inline constexpr int kPlatformWin32s = 32;
 
 // The settings key for reading and writing; false when it does not exist
 // (first run).
