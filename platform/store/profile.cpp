@@ -9,21 +9,12 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/store/blanks.h"
 #include "platform/store/registry_text.h"
 #include "platform/store/store_file.h"
 
 namespace platform::store {
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // "[name]" (a missing closing bracket is forgiven).
 std::optional<std::string_view> SectionOf(std::string_view line) {

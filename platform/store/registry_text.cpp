@@ -3,21 +3,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/store/blanks.h"
+
 namespace platform::store {
 namespace {
 
 char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
