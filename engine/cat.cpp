@@ -9,7 +9,6 @@
 #include "engine/desktop_finder.h"
 
 using platform::window::Window;
-using purrl::engine::SaturatingSub;
 
 namespace {
 
@@ -163,7 +162,6 @@ void CCat::Step(Window* pSurface, BOOL bInWindow) {
 }
 
 void CCat::ChaseStep(const POINT& target, Surface& surface) {
-    using namespace purrl::engine;
     const ChaseVector v = ChaseVectorTo(m_ptPos, target);
     const RunSprites sprites = RunSpritesFor(v.t, v.dx);
     m_ptPos = ClampToSurface(MoveAlong(m_ptPos, v, m_nTravelDistance), surface.bounds, m_fFactor);

@@ -6,11 +6,6 @@
 #include "engine/cat_chase.h"
 
 using namespace cattest;
-using purrl::engine::ChaseVectorTo;
-using purrl::engine::ClampToSurface;
-using purrl::engine::MoveAlong;
-using purrl::engine::RunSprites;
-using purrl::engine::RunSpritesFor;
 
 namespace {
 
