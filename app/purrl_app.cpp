@@ -1,5 +1,6 @@
 #include "app/purrl_app.h"
 
+#include "engine/platform_code.h"
 #include "platform/base/log.h"
 #include "platform/module/module.h"
 
@@ -24,20 +25,20 @@ void CPurrlApp::DeterminePlatform() {
     }
     switch (info.dwPlatformId) {
         case platform::version::VER_PLATFORM_WIN32_WINDOWS:
-            m_nPlatform = 95;
+            m_nPlatform = kPlatformNewShell;
             break;
         case platform::version::VER_PLATFORM_WIN32_NT:
-            m_nPlatform = 1;
+            m_nPlatform = kPlatformOldNT;
             break;
         case platform::version::VER_PLATFORM_WIN32s:
-            m_nPlatform = 32;
+            m_nPlatform = kPlatformWin32s;
             break;
         default:
             m_nPlatform = 0;
             break;
     }
-    // NT 4.0 and later have the newer shell and count as 95.
-    if (m_nPlatform == 1 && info.dwMajorVersion > 3) m_nPlatform = 95;
+    // NT 4.0 and later have the newer shell.
+    if (m_nPlatform == kPlatformOldNT && info.dwMajorVersion > 3) m_nPlatform = kPlatformNewShell;
 }
 
 int CPurrlApp::GetSoundChoice(CatEvent event) const {

@@ -4,6 +4,8 @@
 #include "app/purrl_app.h"
 #include "res/resource_ids.h"
 #include "app/shell_parts.h"
+#include "engine/desktop_finder.h"
+#include "engine/platform_code.h"
 #include "platform/window/desktop_surface.h"
 #include "platform/window/frame.h"
 #include "platform/window/menu.h"
@@ -53,7 +55,7 @@ void CPurrlApp::StopDesktopCat() {
             if (Menu* menu = m_pMainWnd->GetSystemMenu(FALSE)) {
                 // From the last appended item to the first: the standard
                 // items come first (seven in the newer style, nine in the older).
-                const UINT last = m_nPlatform == 95 ? 13 : 15;
+                const UINT last = m_nPlatform == kPlatformNewShell ? 13 : 15;
                 for (UINT pos = last; pos + 7 > last; --pos) menu->RemoveMenu(pos, MF_BYPOSITION);
             }
         }
@@ -64,14 +66,8 @@ void CPurrlApp::StopDesktopCat() {
 }
 
 void CPurrlApp::RepaintDesktopSurface() {
-    // The same rule as the cat's: the shell's window chain on the newer
-    // platform, the desktop window otherwise.
-    Window* surface = nullptr;
-    if (m_nPlatform == 95) {
-        if (Window* progman = m_desktop.FindWindow("Progman", nullptr))
-            if (Window* child = progman->GetWindow(GW_CHILD)) surface = child->GetWindow(GW_CHILD);
-    }
-    if (!surface) surface = m_desktop.GetDesktopWindow();
+    // The same surface the cat runs on.
+    Window* surface = FindDesktopSurface(m_desktop, m_nPlatform).pWindow;
     if (!surface) return;
     surface->InvalidateRect(nullptr, TRUE);
     surface->UpdateWindow();

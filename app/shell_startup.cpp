@@ -34,30 +34,32 @@ BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
     if (!m_pfnMessageBox)
         m_pfnMessageBox = [](const char* text, UINT type) { return AfxMessageBox(text, type); };
 
-    // 1. The platform code decides the store and the desktop surface.
+    // The platform code decides the store and the desktop surface.
     DeterminePlatform();
-    // 3. The frame is made hidden and shown at the end with this command.
+    // The frame is made hidden and shown at the end with the command the
+    // program was started with.
     const int nCmdShow = m_nCmdShow;
     m_nCmdShow = SW_HIDE;
-    // 4. Every X11 and Wayland screen this program can run on shows at
+    // Every X11 and Wayland screen this program can run on shows at
     // least 8 bits per pixel, so the colour-depth rule never turns the
     // picture off here.
-    // 5. and 6.
+    // The stored settings; then the next picture of the folder, when the
+    // picture is to change at every start.
     LoadSettings();
     if (m_bChangeBackground) AdvanceBackground();
-    // 7. The start sound doubles as the test of the sound output.
+    // The start sound doubles as the test of the sound output.
     m_bSoundAvailable = m_pSound ? m_pSound->PlaySoundA("SND_1", GetModule(),
                                                         platform::sound::SND_RESOURCE |
                                                             platform::sound::SND_NODEFAULT |
                                                             platform::sound::SND_ASYNC)
                                  : FALSE;
-    // 8. The cat takes the platform code and the colour map read above.
+    // The cat takes the platform code and the colour map read above.
     m_pCat = new CCat(*this);
 
     // The desktop surface registers itself where the cat looks for it.
     m_pShell->desktopSurface = std::make_unique<DesktopSurface>(m_desktop);
 
-    // 9. The document template's frame and cat window; the frame stays
+    // The document template's frame and cat window; the frame stays
     // hidden until its placement is applied.
     RegisterCommands();
     if (docTemplate.createView) m_pShell->view = docTemplate.createView(*this);
@@ -74,7 +76,8 @@ BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
     }
     m_pMainWnd = frame;
 
-    // 10. to 14.
+    // The title, then the stored placement (or the start command when none
+    // is stored), keep-on-top and the first paint.
     frame->SetWindowText("Purrl!");
     if (nCmdShow != SW_SHOWNORMAL) m_wpWindow.showCmd = static_cast<UINT>(nCmdShow);
     if (m_wpWindow.flags == kPlacementUnknown) {
@@ -84,7 +87,8 @@ BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
         wp.length = 44;
         frame->SetWindowPlacement(&wp);
     }
-    if (m_bKeepOnTop) frame->SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, 0x000B);
+    if (m_bKeepOnTop)
+        frame->SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW);
     frame->UpdateWindow();
     return TRUE;
 }

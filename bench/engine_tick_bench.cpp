@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/cat.h"
-#include "engine/cat_host.h"
+#include "engine/fake_cat_host.h"
 #include "platform/module/module.h"
 #include "platform/window/window.h"
 
@@ -18,28 +18,6 @@ public:
     POINT m_pos{};
 };
 
-class BenchHost : public CCatHost {
-public:
-    int GetPlatform() const override { return 95; }
-    const gdi::COLORMAP* GetColorMap() const override { return m_map; }
-    int GetColorMapCount() const override { return 5; }
-    BOOL GetOutlineCat() const override { return m_bOutline; }
-    int GetSoundChoice(CatEvent) const override { return 0; }
-    void PlayEventSound(int) override {}
-    const platform::module::Module* GetModule() const override {
-        return platform::module::GetModuleHandleA(nullptr);
-    }
-    platform::window::Desktop& GetDesktop() override { return m_desktop; }
-
-    BOOL m_bOutline = FALSE;
-    gdi::COLORMAP m_map[5] = {{0x00C0C0C0, 0x00FFFFFF},
-                              {0x00808080, 0x00808080},
-                              {0x00FFFF00, 0x00FFFF00},
-                              {0x00008080, 0x00008080},
-                              {0x00000080, 0x00000080}};
-    platform::window::Desktop m_desktop;
-};
-
 constexpr LONG kSurfaces[][2] = {{320, 200}, {1920, 1080}, {3840, 2160}};
 
 // A cat window of the surface size at the screen's origin, and the cat in it.
@@ -48,7 +26,9 @@ struct Scene {
         const LONG w = kSurfaces[surface][0], h = kSurfaces[surface][1];
         window.SetGeometry(RECT{0, 0, w, h}, RECT{0, 0, w, h});
         window.UpdateWindow();
-        host.m_bOutline = outline;
+        host.m_bOutlineCat = outline ? TRUE : FALSE;
+        host.m_pModule = platform::module::GetModuleHandleA(nullptr);
+        host.m_bRecordSounds = false;
         host.m_desktop.SetPointer(&pointer);
         cat = std::make_unique<CCat>(host);
         cat->m_fFactor = static_cast<float>(factorTenths) * 0.1f;
@@ -62,7 +42,7 @@ struct Scene {
 
     platform::window::Window window;
     BenchPointer pointer;
-    BenchHost host;
+    CFakeCatHost host;
     std::unique_ptr<CCat> cat;
     POINT start{};
 };

@@ -6,10 +6,9 @@
 #include <limits>
 
 #include "engine/cat_chase.h"
+#include "engine/desktop_finder.h"
 
-using platform::window::GW_CHILD;
 using platform::window::Window;
-using purrl::engine::SaturatingSub;
 
 namespace {
 
@@ -127,24 +126,13 @@ bool CCat::FindSurface(Window* pSurface, BOOL bInWindow, POINT* target, Surface*
         out->bounds = pSurface->GetClientRect();
         return true;
     }
-    if (m_nPlatform == 95) {
-        // The window that shows the desktop icons.
-        Window* icons = desktop.FindWindow("Progman", nullptr);
-        if (icons) icons = icons->GetWindow(GW_CHILD);
-        if (icons) icons = icons->GetWindow(GW_CHILD);
-        if (icons) {
-            out->pWindow = icons;
-            out->pDC = icons->GetWindowDC();
-            out->bounds = icons->GetWindowRect();
-            return true;
-        }
-        // Another shell without that chain: the desktop window serves, as
-        // on the other platforms.
-    }
-    Window* desk = desktop.GetDesktopWindow();
-    if (!desk) return false;
-    out->pWindow = desk;
-    out->bounds = desk->GetWindowRect();
+    const DesktopSurface found = FindDesktopSurface(desktop, m_nPlatform);
+    if (!found.pWindow) return false;
+    out->pWindow = found.pWindow;
+    // The icon window is drawn on through its own context; the desktop
+    // window's context is taken where the sprite is drawn.
+    if (found.bIconWindow) out->pDC = found.pWindow->GetWindowDC();
+    out->bounds = found.pWindow->GetWindowRect();
     return true;
 }
 
@@ -174,7 +162,6 @@ void CCat::Step(Window* pSurface, BOOL bInWindow) {
 }
 
 void CCat::ChaseStep(const POINT& target, Surface& surface) {
-    using namespace purrl::engine;
     const ChaseVector v = ChaseVectorTo(m_ptPos, target);
     const RunSprites sprites = RunSpritesFor(v.t, v.dx);
     m_ptPos = ClampToSurface(MoveAlong(m_ptPos, v, m_nTravelDistance), surface.bounds, m_fFactor);

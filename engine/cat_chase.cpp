@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <limits>
 
-namespace purrl::engine {
-
 LONG SaturatingSub(LONG a, LONG b) {
     const std::int64_t s = static_cast<std::int64_t>(a) - b;
     return static_cast<LONG>(std::clamp<std::int64_t>(s, std::numeric_limits<LONG>::min(),
@@ -49,5 +47,3 @@ POINT ClampToSurface(POINT pos, const RECT& bounds, float factor) {
         pos.y = SaturatingSub(bounds.bottom, margin);
     return pos;
 }
-
-}  // namespace purrl::engine

@@ -5,8 +5,6 @@
 
 #include "platform/base/wintypes.h"
 
-namespace purrl::engine {
-
 // The two running sprites of a direction.
 struct RunSprites {
     int first;   // drawn in state 1
@@ -38,5 +36,3 @@ POINT ClampToSurface(POINT pos, const RECT& bounds, float factor);
 
 // a - b without overflow.
 LONG SaturatingSub(LONG a, LONG b);
-
-}  // namespace purrl::engine

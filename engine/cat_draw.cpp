@@ -4,8 +4,6 @@
 #include "engine/cat.h"
 #include "engine/cat_chase.h"
 
-using purrl::engine::SaturatingSub;
-
 void CCat::DrawSprite(gdi::DC* pDC, POINT position, int id) {
     std::unique_ptr<gdi::DC> desktopDC;
     if (!pDC) {

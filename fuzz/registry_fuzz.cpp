@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the REGEDIT4 reader as a store file's text, then
 // writes what it read and reads that again: every key and value must come
-// back exactly (nothing lost, merged, retyped or changed), and the written
-// text must be the canonical form. A store that cannot read its own output
+// back exactly (nothing lost, merged, retyped or changed, the lines it could
+// not read kept as they were), and the written text must be the canonical
+// form. A store that cannot read its own output
 // loses settings at the next start.
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +37,7 @@ void ExpectSame(const RegistryContents& first, const RegistryContents& again) {
         if (a.values.size() != b.values.size()) {
             Fail("value count changed in key", a.path);
         }
+        if (a.unreadable != b.unreadable) Fail("unreadable lines changed in key", a.path);
         for (std::size_t v = 0; v < a.values.size(); ++v) {
             const auto& x = a.values[v];
             const auto& y = b.values[v];

@@ -38,8 +38,17 @@ DiskFile::~DiskFile() {
 void DiskFile::Open(const std::string& path) {
     Close();
     if (path.empty()) throw FileException(FileError::BadPath, path);
-    // Non-blocking so that opening a FIFO without a writer returns at once;
-    // it is refused below and the flag cleared for regular files.
+    // Only a regular file is opened at all: opening a device can have effects
+    // of its own (a tape rewinds, a serial line rises), and a FIFO could block.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) {
+        const int err = errno;
+        throw FileException(OpenError(err), path, err);
+    }
+    if (!S_ISREG(before.st_mode)) throw FileException(FileError::BadPath, path);
+    // Non-blocking and checked again once open, for an entry swapped for a
+    // FIFO since: it returns at once and is refused below; the flag is
+    // cleared for regular files.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;

@@ -8,7 +8,8 @@
 namespace platform::files {
 
 // Opens only regular files: a directory, FIFO, socket or device raises
-// BadPath, so a picture path pointing at a pipe can never hang the program.
+// BadPath without being opened, so a picture path pointing at a pipe can
+// never hang the program and a device is never touched.
 // Symbolic links are followed as any open does. Closing is idempotent and
 // also done by the destructor.
 class DiskFile : public File {

@@ -49,13 +49,13 @@ std::string FullPath(const std::string& path) {
         if (cwd.empty()) return path;  // working directory gone: nothing better to say
         absolute = cwd + "/" + path;
     }
-    const auto slash = absolute.rfind('/');
-    const std::string name = absolute.substr(slash + 1);
+    const std::string parent = DirectoryOf(absolute);
+    const std::string name = absolute.substr(parent.size() + 1);
     if (name.empty() || name == "." || name == "..") {
         const std::string real = Resolved(absolute);
         return real.empty() ? Tidy(absolute) : real;
     }
-    const std::string dir = Resolved(slash == 0 ? "/" : absolute.substr(0, slash));
+    const std::string dir = Resolved(parent.empty() ? "/" : parent);
     if (dir.empty()) return Tidy(absolute);
     return (dir == "/" ? "" : dir) + "/" + name;
 }

@@ -9,21 +9,12 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/store/blanks.h"
 #include "platform/store/registry_text.h"
 #include "platform/store/store_file.h"
 
 namespace platform::store {
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // "[name]" (a missing closing bracket is forgiven).
 std::optional<std::string_view> SectionOf(std::string_view line) {
@@ -108,6 +99,18 @@ std::optional<std::size_t> FindEntry(const Lines& lines, const Range& r, std::st
     return std::nullopt;
 }
 
+// The numbers (from 1) of the lines the functions cannot read; every line is
+// kept as it is when the file is written, these too.
+std::vector<std::size_t> UnreadableLines(const Lines& lines) {
+    std::vector<std::size_t> numbers;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = Trim(lines[i]);
+        if (line.empty() || line.front() == ';' || SectionOf(line) || EntryOf(line)) continue;
+        numbers.push_back(i + 1);
+    }
+    return numbers;
+}
+
 // The last parsed copy of each file, reused while its text is unchanged.
 struct ProfileState {
     std::mutex mutex;
@@ -124,6 +127,8 @@ struct ProfileState {
         auto it = files.find(path);
         if (it == files.end() || it->second.text != read.text) {
             Lines lines = SplitLines(read.text);
+            WarnUnreadableLines(path, UnreadableLines(lines),
+                                "neither a section, an entry nor a comment; kept unchanged");
             it = files.insert_or_assign(path, Cached{std::move(read.text), std::move(lines)}).first;
         }
         if (exact) *exact = !read.damaged && JoinLines(it->second.lines) == it->second.text;

@@ -35,6 +35,9 @@ struct RegistryState {
         FileText read = ReadStoreFile(file);
         if (!cached || file != path || read.text != text) {
             parsed = ParseRegistryText(read.text);
+            WarnUnreadableLines(file, parsed.keptLines, "kept unchanged at the next save");
+            WarnUnreadableLines(file, parsed.droppedLines,
+                                "outside any key that can be read, left out at the next save");
             path = file;
             text = std::move(read.text);
             cached = true;
@@ -111,7 +114,7 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, const char*, DWORD, RE
     ParsedRegistry& parsed = state.Load();
     const bool exists = path == g_currentUser.path || parsed.contents.HasKeyOrDescendant(path);
     if (!exists) {
-        parsed.contents.keys.push_back({path, {}});
+        parsed.contents.keys.push_back({path, {}, {}});
         std::string text = WriteRegistryText(parsed.contents);
         state.cached = false;
         if (!WriteStoreFileAtomically(file, text)) return ERROR_ACCESS_DENIED;
@@ -163,7 +166,7 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BY
     if (!stored) {
         // Removed behind our back (file deleted or edited): the open handle
         // still names it, so the value brings it back.
-        parsed.contents.keys.push_back({key->path, {}});
+        parsed.contents.keys.push_back({key->path, {}, {}});
         stored = &parsed.contents.keys.back();
     }
     const std::vector<BYTE> bytes(data, data + dataLength);

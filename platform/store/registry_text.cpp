@@ -3,21 +3,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/store/blanks.h"
+
 namespace platform::store {
 namespace {
 
 char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -256,13 +248,25 @@ ParsedRegistry ParseRegistryText(std::string_view text) {
     std::size_t current = SIZE_MAX;  // index of the key the value lines belong to
     bool sawHeader = false;
     std::size_t pos = 0;
+    std::size_t lineNumber = 0;
     auto nextLine = [&](std::string_view* line) {
         if (pos >= text.size()) return false;
         auto end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         *line = text.substr(pos, end - pos);
         pos = end + 1;
+        ++lineNumber;
         return true;
+    };
+    // A line that cannot be read: kept in its key, or noted as dropped when
+    // it belongs to no key that can be read.
+    auto unreadable = [&](std::size_t number, std::string lines) {
+        if (current == SIZE_MAX) {
+            parsed.droppedLines.push_back(number);
+            return;
+        }
+        parsed.keptLines.push_back(number);
+        contents.keys[current].unreadable.push_back(std::move(lines));
     };
     std::string_view raw;
     while (nextLine(&raw)) {
@@ -272,33 +276,51 @@ ParsedRegistry ParseRegistryText(std::string_view text) {
             sawHeader = true;
             if (line == "REGEDIT4" || line == "Windows Registry Editor Version 5.00") continue;
         }
-        if (HasControl(line)) continue;
+        const std::size_t number = lineNumber;
+        if (HasControl(line)) {
+            unreadable(number, std::string(line));
+            continue;
+        }
         if (line.front() == '[') {
             current = SIZE_MAX;
             if (auto path = ParseSectionLine(line)) {
                 if (RegistryKey* k = contents.FindKey(*path)) {
                     current = static_cast<std::size_t>(k - contents.keys.data());
                 } else {
-                    contents.keys.push_back({*path, {}});
+                    contents.keys.push_back({*path, {}, {}});
                     current = contents.keys.size() - 1;
                 }
+            } else if (line.size() < 2 || line[1] != '-') {
+                parsed.droppedLines.push_back(number);  // a key line that cannot be read
             }
             continue;
         }
-        if (current == SIZE_MAX) continue;
+        if (current == SIZE_MAX) {
+            parsed.droppedLines.push_back(number);
+            continue;
+        }
         std::string logical;
+        std::string asWritten(line);  // the lines as they stood, to keep them
         // Long hex lists go on over lines that end in a backslash.
         if (line.back() == '\\' && line.find("=hex") != std::string_view::npos) {
             logical.assign(line.substr(0, line.size() - 1));
             std::string_view more;
-            while (nextLine(&more)) {
+            bool goesOn = true;
+            while (goesOn && nextLine(&more)) {
                 more = Trim(more);
-                const bool goesOn = !more.empty() && more.back() == '\\';
+                goesOn = !more.empty() && more.back() == '\\';
                 logical.append(goesOn ? more.substr(0, more.size() - 1) : more);
-                if (!goesOn) break;
+                asWritten.append("\n").append(more);
             }
+            // At the end of the text the last line still ends in a backslash:
+            // an empty line ends the list, or kept so it would take in the
+            // line written after it.
+            if (goesOn) asWritten.append("\n");
             // The joined line obeys the same rule as every single one.
-            if (HasControl(logical)) continue;
+            if (HasControl(logical)) {
+                unreadable(number, std::move(asWritten));
+                continue;
+            }
             line = logical;
         }
         if (auto value = ParseValueLine(line)) {
@@ -309,6 +331,8 @@ ParsedRegistry ParseRegistryText(std::string_view text) {
             } else {
                 key.values.push_back(std::move(*value));
             }
+        } else {
+            unreadable(number, std::move(asWritten));
         }
     }
     parsed.canonical = WriteRegistryText(contents) == text;
@@ -322,6 +346,7 @@ std::string WriteRegistryText(const RegistryContents& contents) {
         out.append(key.path);
         out.append("]\n");
         for (const auto& v : key.values) AppendValue(out, v);
+        for (const auto& lines : key.unreadable) out.append(lines).push_back('\n');
         out.push_back('\n');
     }
     return out;

@@ -1,7 +1,7 @@
 // The registry's contents in memory and their REGEDIT4 text form: keys in
-// file order, each with its typed values. Parsing is forgiving (a line that
-// does not parse is skipped, a repeated key or value merges as an import
-// would); writing always gives the canonical form. Where the file lives and
+// file order, each with its typed values. Parsing is forgiving (a line of a
+// key that does not parse is kept aside as it is, a repeated key or value
+// merges as an import would); writing always gives the canonical form. Where the file lives and
 // how it is replaced is store_file's.
 #pragma once
 
@@ -23,6 +23,11 @@ struct RegistryValue {
 struct RegistryKey {
     std::string path;  // full path from the root, "\" between the names
     std::vector<RegistryValue> values;
+    // Lines of the key that could not be read, as they stood (blanks around
+    // them aside; a value continued over several lines is one entry holding
+    // its lines). They are the user's: written back after the key's values,
+    // so a typo in a hand-edited file survives the next save to be mended.
+    std::vector<std::string> unreadable;
 };
 
 struct RegistryContents {
@@ -44,6 +49,12 @@ bool HasControl(std::string_view s);
 struct ParsedRegistry {
     RegistryContents contents;
     bool canonical = false;  // the text is exactly what WriteRegistryText would give
+    // Line numbers (from 1) of the lines that could not be read: those kept
+    // in their key's unreadable lines, and those outside any key that can be
+    // read (before the first key, under a key line that cannot be read or in
+    // a deletion section), which are not kept.
+    std::vector<std::size_t> keptLines;
+    std::vector<std::size_t> droppedLines;
 };
 
 ParsedRegistry ParseRegistryText(std::string_view text);

@@ -29,6 +29,25 @@ void WarnFile(const char* what, const std::string& path, const std::string& why)
     purrl::log::Warn(std::string(what) + " " + path + ": " + why);
 }
 
+}  // namespace
+
+void WarnUnreadableLines(const std::string& path, const std::vector<std::size_t>& lineNumbers,
+                         std::string_view fate) {
+    if (lineNumbers.empty()) return;
+    // A badly damaged file has thousands: the first few say enough.
+    constexpr std::size_t kShown = 10;
+    std::string what = lineNumbers.size() == 1 ? "could not read line " : "could not read lines ";
+    for (std::size_t i = 0; i < lineNumbers.size() && i < kShown; ++i) {
+        if (i) what += ", ";
+        what += std::to_string(lineNumbers[i]);
+    }
+    if (lineNumbers.size() > kShown)
+        what += " and " + std::to_string(lineNumbers.size() - kShown) + " more";
+    purrl::log::Warn(what + " of " + path + ": " + std::string(fate));
+}
+
+namespace {
+
 std::string ParentOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::store {
 
@@ -27,6 +28,11 @@ struct FileText {
 // Reads the file without ever blocking (a FIFO or device in its place reads as
 // empty) and logs once why it could not be read in full.
 FileText ReadStoreFile(const std::string& path);
+
+// Logs once, in one line, the lines of a store file that could not be read
+// (numbers from 1) and what becomes of them; nothing when there are none.
+void WarnUnreadableLines(const std::string& path, const std::vector<std::size_t>& lineNumbers,
+                         std::string_view fate);
 
 // Writes a temporary file in the file's own folder (mode 0600), flushes it to
 // disk and renames it over the file; a symbolic link is followed, so the file

@@ -145,8 +145,7 @@ TEST(BadInput, HugeStrideOvershootsButLandsOnTheSurface) {
 
 TEST(BadInput, StrideOfZeroOnTheTargetAndHugeExtraDelay) {
     // d = 0 with a stride of 0: k is 0 / 0, and the cat must stay put.
-    const POINT p = purrl::engine::MoveAlong(
-        POINT{5, 5}, purrl::engine::ChaseVectorTo(POINT{5, 5}, POINT{5, 5}), 0);
+    const POINT p = MoveAlong(POINT{5, 5}, ChaseVectorTo(POINT{5, 5}, POINT{5, 5}), 0);
     EXPECT_EQ(p, (POINT{5, 5}));
 
     World w;

@@ -52,7 +52,7 @@ TEST_P(BehaviourTable, DrawsErasesRaisesAndMoves) {
         EXPECT_EQ(cat.m_rectDrawn.top, kCatAt.y);
     }
     std::vector<int> expected;
-    if (row.event) expected.push_back(SoundOf(*row.event));
+    if (row.event) expected.push_back(CFakeCatHost::SoundChoiceFor(*row.event));
     EXPECT_EQ(w.host.m_sounds, expected);
     EXPECT_EQ(cat.m_ptPos, kCatAt) << "the idle cycle never moves the cat";
 }
@@ -237,7 +237,8 @@ TEST(Behaviour, ClickStartsDroppingsNearOrStartlesFar) {
         EXPECT_EQ(cat.m_nState, 80);
         w.Tick();
         EXPECT_EQ(cat.m_nState, 81);
-        EXPECT_EQ(w.host.m_sounds, std::vector<int>{SoundOf(CatEvent::Droppings)});
+        EXPECT_EQ(w.host.m_sounds,
+                  std::vector<int>{CFakeCatHost::SoundChoiceFor(CatEvent::Droppings)});
     }
     {
         World w;
@@ -248,7 +249,8 @@ TEST(Behaviour, ClickStartsDroppingsNearOrStartlesFar) {
         cat.StartDroppings();
         w.Tick();
         EXPECT_EQ(cat.m_nState, 50);
-        EXPECT_EQ(w.host.m_sounds, std::vector<int>{SoundOf(CatEvent::WakeUp)});
+        EXPECT_EQ(w.host.m_sounds,
+                  std::vector<int>{CFakeCatHost::SoundChoiceFor(CatEvent::WakeUp)});
     }
 }
 
@@ -268,8 +270,9 @@ TEST(Behaviour, RestingPointerGivesTheWholeCycle) {
     const std::vector<int> start(states.begin(), states.begin() + 9);
     EXPECT_EQ(start, (std::vector<int>{1, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(w.host.m_sounds,
-              (std::vector<int>{SoundOf(CatEvent::Cleaning), SoundOf(CatEvent::SleepingLong),
-                                SoundOf(CatEvent::Droppings)}));
+              (std::vector<int>{CFakeCatHost::SoundChoiceFor(CatEvent::Cleaning),
+                                CFakeCatHost::SoundChoiceFor(CatEvent::SleepingLong),
+                                CFakeCatHost::SoundChoiceFor(CatEvent::Droppings)}));
     EXPECT_EQ(cat.m_nBreaths, 60);
     EXPECT_EQ(cat.m_ptPos, (POINT{0, 0}));
 }

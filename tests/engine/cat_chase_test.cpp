@@ -6,11 +6,6 @@
 #include "engine/cat_chase.h"
 
 using namespace cattest;
-using purrl::engine::ChaseVectorTo;
-using purrl::engine::ClampToSurface;
-using purrl::engine::MoveAlong;
-using purrl::engine::RunSprites;
-using purrl::engine::RunSpritesFor;
 
 namespace {
 
@@ -202,7 +197,8 @@ TEST(Surfaces, DesktopOfEachPlatform) {
         EXPECT_EQ(World::SpriteAt(other, cat.m_rectDrawn), 0) << c.platform;
         EXPECT_EQ(drawnOn.m_nErases, 1);
         EXPECT_EQ(w.catWindow.m_nErases, 0);
-        EXPECT_EQ(w.host.m_sounds, std::vector<int>{SoundOf(CatEvent::WakeUp)});
+        EXPECT_EQ(w.host.m_sounds,
+                  std::vector<int>{CFakeCatHost::SoundChoiceFor(CatEvent::WakeUp)});
 
         // Screen bounds: the right limit is the screen's width.
         cat.m_nState = 1;

@@ -1,6 +1,6 @@
 // A small world for the cat: synthetic sprites in a fake module, a fake
 // pointer, a cat window, the shell's desktop-icon chain and the desktop
-// window, each with a backing store, and a host that records event sounds.
+// window, each with a backing store, and a host that records event sounds (CFakeCatHost).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "engine/cat.h"
 #include "engine/cat_host.h"
+#include "engine/fake_cat_host.h"
 #include "engine/sprite_table.h"
 #include "platform/module/module.h"
 #include "platform/window/window.h"
@@ -77,38 +78,6 @@ protected:
     }
 };
 
-struct SoundCall {
-    int choice;
-};
-
-class FakeHost : public CCatHost {
-public:
-    int GetPlatform() const override { return m_nPlatform; }
-    const gdi::COLORMAP* GetColorMap() const override { return m_colorMap.data(); }
-    int GetColorMapCount() const override { return static_cast<int>(m_colorMap.size()); }
-    BOOL GetOutlineCat() const override { return m_bOutlineCat; }
-    // Each event gets its own number, so a test sees which event was raised.
-    int GetSoundChoice(CatEvent event) const override { return 100 + static_cast<int>(event); }
-    void PlayEventSound(int choice) override { m_sounds.push_back(choice); }
-    const platform::module::Module* GetModule() const override { return m_pModule; }
-    platform::window::Desktop& GetDesktop() override { return m_desktop; }
-
-    int m_nPlatform = 95;
-    BOOL m_bOutlineCat = FALSE;
-    std::vector<gdi::COLORMAP> m_colorMap{{0x00C0C0C0, 0x00FFFFFF},
-                                          {0x00808080, 0x00808080},
-                                          {0x00FFFF00, 0x00FFFF00},
-                                          {0x00008080, 0x00008080},
-                                          {0x00000080, 0x00000080}};
-    const platform::module::Module* m_pModule = nullptr;
-    std::vector<int> m_sounds;
-    platform::window::Desktop m_desktop;
-};
-
-inline int SoundOf(CatEvent e) {
-    return 100 + static_cast<int>(e);
-}
-
 // Background colours of the three surfaces.
 inline constexpr COLORREF kWindowField = RGB(0, 128, 0);
 inline constexpr COLORREF kIconsField = RGB(0, 0, 128);
@@ -148,7 +117,7 @@ struct World {
     ScopedConfigHome configHome;
     FakeSprites sprites;
     FakePointer pointer;
-    FakeHost host;
+    CFakeCatHost host;
     TestWindow catWindow;
     platform::window::Window progman;
     platform::window::Window defView;

@@ -7,7 +7,6 @@
 #include <map>
 
 #include "platform/files/find.h"
-#include "platform/files/picture_list.h"
 #include "temp_dir.h"
 
 using namespace platform::files;
@@ -92,9 +91,6 @@ TEST(FindFile, ReadOnlyEntriesCarryTheReadOnlyBit) {
     for (const auto& [name, attr] : Search(dir.Path() + "/*.pur")) attributes[name] = attr;
     EXPECT_EQ(attributes["ro.pur"], FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(attributes["rodir.pur"], FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);
-    // A read-only directory is not exactly a directory: listed like a file.
-    const auto names = ListPictureNames(dir.Path());
-    EXPECT_NE(std::find(names.begin(), names.end(), "rodir.pur"), names.end());
 }
 
 TEST(FindFile, NothingToFindGivesAnInvalidHandle) {
@@ -119,16 +115,4 @@ TEST(FindFile, PatternWithoutDirectorySearchesTheWorkingDirectory) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].first, "here.pur");
     EXPECT_EQ(found[0].second, FILE_ATTRIBUTE_NORMAL);
-}
-
-TEST(PictureList, JoinsTheDirectoryAndSkipsPlainDirectories) {
-    TempDir dir;
-    dir.Write("a.pur", "x");
-    dir.Write("note.txt", "x");
-    std::filesystem::create_directory(dir.Path() + "/x.pur");
-    EXPECT_EQ(ListPictureFiles(dir.Path()), std::vector<std::string>{dir.Path() + "/a.pur"});
-    EXPECT_EQ(ListPictureNames(dir.Path()), std::vector<std::string>{"a.pur"});
-    EXPECT_TRUE(ListPictureFiles(dir.Path() + "/missing").empty());
-    // The empty directory is the root: entries begin with the separator.
-    for (const auto& p : ListPictureFiles("")) EXPECT_EQ(p.substr(0, 1), "/");
 }

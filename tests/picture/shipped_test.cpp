@@ -5,14 +5,14 @@
 
 #include "picture/description.h"
 #include "picture/dib.h"
+#include "picture/picture_list.h"
 #include "platform/files/disk_file.h"
-#include "platform/files/picture_list.h"
 
 // The pictures the program ships: each must read, describe itself, suit a
 // window of 400 x 300 to 800 x 600, and the set must hold the default one
 // and both kinds of picture (with and without a colour table).
 TEST(ShippedPictures, EveryPictureReadsAndSuitsTheWindow) {
-    const auto names = platform::files::ListPictureNames(PURRL_PICTURE_DIR);
+    const auto names = ListPictureNames(PURRL_PICTURE_DIR);
     ASSERT_GE(names.size(), 6u);
     EXPECT_NE(std::find(names.begin(), names.end(), "backgr.pur"), names.end());
     std::set<int> depths;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -257,12 +258,59 @@ TEST_F(AppSettingsTest, ADamagedStoreLoadsWhatItCanAndTheNextSaveIsValid) {
     const std::string text = RegText();
     EXPECT_EQ(text.rfind(kRegHead, 0), 0u);
     EXPECT_NE(text.find("\"SoundWakeup\"=dword:00000003\n"), std::string::npos);
-    EXPECT_EQ(text.find("garbage"), std::string::npos);
+    // The unreadable line is the user's: kept as it was, and still unread.
+    EXPECT_NE(text.find("\n\x01\x02garbage\n"), std::string::npos);
     EXPECT_EQ(text.find('\0'), std::string::npos);
     CPurrlApp again;
     again.m_nPlatform = kRegistry;
     again.LoadSettings();
     ExpectSameSettings(again, app);
+}
+
+// A typo in a hand-edited file: the value cannot be read, the member keeps
+// its value, and the line is named once in the log and stays in the file
+// through the save, for the user to mend.
+TEST_F(AppSettingsTest, AMistypedLineIsLoggedWithItsPlaceAndKeptThroughTheSave) {
+    const struct {
+        int platform;
+        const char* file;
+        std::string text;
+        std::string line;  // the unreadable line, the third of its file's lines
+        const char* fate;
+    } cases[] = {
+        {kRegistry, "user.reg",
+         kRegHead + "\"SoundWakeup\"=dword:00000003\n\"SoundYawn\"=dwrod:00000001\n",
+         "\"SoundYawn\"=dwrod:00000001", "kept unchanged at the next save"},
+        {kFile, "purrl.ini", kIniHead + "SoundWakeup=3\nSoundYawn 1\n", "SoundYawn 1",
+         "kept unchanged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        storetest::LogLines().clear();
+        purrl::log::ResetForTesting();
+        Write(c.file, c.text);
+        const std::size_t lineNumber = c.platform == kRegistry ? 5 : 3;
+        CPurrlApp app;
+        app.m_nPlatform = c.platform;
+        app.LoadSettings();
+        app.LoadSettings();  // read again: not said twice
+        EXPECT_EQ(app.m_nSoundWakeup, 3);
+        EXPECT_EQ(app.m_nSoundYawn, c.platform == kRegistry ? 2 : 1);  // the absent value
+        const std::string expected = "could not read line " + std::to_string(lineNumber) + " of " +
+                                     File(c.file).string() + ": ";
+        const auto said = std::count_if(
+            storetest::LogLines().begin(), storetest::LogLines().end(), [&](const std::string& l) {
+                return l.rfind(expected, 0) == 0 && l.find(c.fate) != std::string::npos;
+            });
+        EXPECT_EQ(said, 1) << "log: " << ::testing::PrintToString(storetest::LogLines());
+        app.SaveSettings();
+        const std::string text = Read(c.file);
+        EXPECT_NE(text.find("\n" + c.line + "\n"), std::string::npos) << text;
+        CPurrlApp again;
+        again.m_nPlatform = c.platform;
+        again.LoadSettings();
+        ExpectSameSettings(again, app);
+    }
 }
 
 }  // namespace

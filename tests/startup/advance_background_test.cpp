@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/purrl_app.h"
-#include "platform/files/picture_list.h"
+#include "picture/picture_list.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +35,7 @@ protected:
 TEST_F(AdvanceBackgroundTest, MovesToTheNextPictureAndWrapsAround) {
     for (const char* n : {"a.pur", "b.pur", "c.pur", "notes.txt"}) Touch(n);
     // The listing keeps the file system's order; the rotation follows it.
-    const std::vector<std::string> order = platform::files::ListPictureFiles(m_dir.string());
+    const std::vector<std::string> order = ListPictureFiles(m_dir.string());
     ASSERT_EQ(order.size(), 3u);
     for (std::size_t i = 0; i < order.size(); ++i) {
         m_app.m_strBackgroundPicturePath = order[i];

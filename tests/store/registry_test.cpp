@@ -187,16 +187,20 @@ TEST_F(RegistryTest, DamagedFilesReadWhatTheyCanAndTheNextSaveIsValid) {
     const struct {
         const char* what;
         std::string text;
-        const char* log;  // part of the message, or null for none
+        const char* log;   // part of the message, or null for none
+        std::string kept;  // the key's unreadable lines, as the next save keeps them
     } cases[] = {
         {"garbage lines", "REGEDIT4\n\n" + good + "junk\n\"X\"=dword:zz\n\"Y\"=\"open\n=\n",
-         nullptr},
+         "could not read lines 5, 6, 7, 8 of ", "junk\n\"X\"=dword:zz\n\"Y\"=\"open\n=\n"},
         {"no header, CRLF",
-         "\r\n[HKEY_CURRENT_USER\\Software\\Brindlewood\\Whisk!]\r\n\"Kept\"=dword:7\r\n", nullptr},
-        {"truncated", "REGEDIT4\n\n" + good + "\"Cut\"=\"half", nullptr},
-        {"binary tail", "REGEDIT4\n\n" + good + Bytes("\0\x01\xff\"Z\"=dword:1\n"), "binary"},
-        {"huge", "REGEDIT4\n\n" + good + std::string(2u << 20, ';'), "1 MiB"},
-        {"values before any key", "REGEDIT4\n\"Orphan\"=dword:1\n" + good, nullptr},
+         "\r\n[HKEY_CURRENT_USER\\Software\\Brindlewood\\Whisk!]\r\n\"Kept\"=dword:7\r\n", nullptr,
+         ""},
+        {"truncated", "REGEDIT4\n\n" + good + "\"Cut\"=\"half", "could not read line 5 of ",
+         "\"Cut\"=\"half\n"},
+        {"binary tail", "REGEDIT4\n\n" + good + Bytes("\0\x01\xff\"Z\"=dword:1\n"), "binary", ""},
+        {"huge", "REGEDIT4\n\n" + good + std::string(2u << 20, ';'), "1 MiB", ""},
+        {"values before any key", "REGEDIT4\n\"Orphan\"=dword:1\n" + good,
+         "could not read line 2 of ", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,7 +220,8 @@ TEST_F(RegistryTest, DamagedFilesReadWhatTheyCanAndTheNextSaveIsValid) {
         // Setting a value it already holds still repairs the file.
         ASSERT_EQ(SetDword(key, "Kept", 7), ERROR_SUCCESS);
         RegCloseKey(key);
-        EXPECT_EQ(Text(), std::string("REGEDIT4\n\n") + kSection + "\"Kept\"=dword:00000007\n\n");
+        EXPECT_EQ(Text(), std::string("REGEDIT4\n\n") + kSection + "\"Kept\"=dword:00000007\n" +
+                              c.kept + "\n");
     }
 }
 
@@ -312,6 +317,14 @@ TEST(RegistryText, WhatIsReadSurvivesTheNextSave) {
          "REGEDIT4\n\n[\\-dash]\n\"V\"=dword:00000001\n[HKEY_CURRENT_USER\\Ok]\n\"W\"=dword:2\n"},
         {"a control character in a continued line",
          "REGEDIT4\n\n[HKEY_CURRENT_USER\\Ok]\n\"a=hex\\\n\x01\"=dword:00000001\n\"W\"=dword:2\n"},
+        {"a mistyped line and a control character in a line of the key",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Ok]\n\"c\"=dwrod:1\n\"b\"=\"x\x01y\"\n\"W\"=dword:2\n"},
+        {"an unreadable hex list continued to the end of the text",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Ok]\n\"W\"=dword:2\n\"a\"=hex:zz,\\\n00,\\"},
+        {"an unreadable hex list ending in two backslashes",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Ok]\n\"W\"=dword:2\n\"a\"=hex:00\\\\"},
+        {"an unreadable hex list over a blank line",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Ok]\n\"a\"=hex:zz,\\\n\n\"W\"=dword:2\n"},
     };
     for (const auto& c : cases) {
         const ParsedRegistry first = ParseRegistryText(c.text);
@@ -321,7 +334,12 @@ TEST(RegistryText, WhatIsReadSurvivesTheNextSave) {
             EXPECT_EQ(again.contents.keys[i].path, first.contents.keys[i].path) << c.what;
             EXPECT_EQ(again.contents.keys[i].values.size(), first.contents.keys[i].values.size())
                 << c.what;
+            EXPECT_EQ(again.contents.keys[i].unreadable, first.contents.keys[i].unreadable)
+                << c.what;
         }
+        // Lines kept aside come back as they went: a second save changes nothing.
+        EXPECT_EQ(WriteRegistryText(again.contents), WriteRegistryText(first.contents)) << c.what;
+        EXPECT_TRUE(again.canonical) << c.what;
         // The ordinary key beside the odd line is always kept.
         ParsedRegistry copy = again;
         EXPECT_NE(copy.contents.FindKey("HKEY_CURRENT_USER\\Ok"), nullptr) << c.what;

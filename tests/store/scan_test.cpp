@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/store/factor_tenths.h"
 #include "platform/store/scan.h"
 
 using namespace platform::store;
@@ -60,30 +59,6 @@ TEST(ScanNumbers, UnsignedConversionsNegateAndSaturateLikeStrtoul) {
     std::uint32_t u = 5;
     EXPECT_EQ(ScanNumbers("7", "%d", {&u}), 0);
     EXPECT_EQ(u, 5u);
-}
-
-TEST(FactorTenths, RoundTripsAndSaturates) {
-    for (UINT n = 0; n <= 100000; ++n) {
-        ASSERT_EQ(TenthsFromFactor(FactorFromTenths(n)), n) << n;
-    }
-    EXPECT_EQ(TenthsFromFactor(0.7f), 7u);
-    EXPECT_EQ(FactorFromTenths(30), 3.0f);
-    EXPECT_EQ(FactorFromTenths(7), 7 * 0.1f);
-    const struct {
-        float factor;
-        UINT tenths;
-    } cases[] = {
-        {-1.0f, 0},
-        {-0.0f, 0},
-        {0.04f, 0},
-        {0.05f, 1},
-        {1e30f, 0xFFFFFFFFu},
-        {std::numeric_limits<float>::infinity(), 0xFFFFFFFFu},
-        {-std::numeric_limits<float>::infinity(), 0},
-        {std::numeric_limits<float>::quiet_NaN(), 10},
-        {FactorFromTenths(0xFFFFFFFFu), 0xFFFFFFFFu},
-    };
-    for (const auto& c : cases) EXPECT_EQ(TenthsFromFactor(c.factor), c.tenths) << c.factor;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "engine/cat.h"
-#include "engine/cat_host.h"
+#include "engine/fake_cat_host.h"
 #include "platform/gdi/gdi.h"
 #include "platform/module/module.h"
 #include "sheet_painter.h"
@@ -15,24 +15,6 @@ namespace {
 
 // Source colours of the art, in colour-map order.
 constexpr COLORREF kFrom[5] = {0x00C0C0C0, 0x00808080, 0x00FFFF00, 0x00008080, 0x00000080};
-
-class SheetHost : public CCatHost {
-public:
-    int GetPlatform() const override { return 95; }
-    const gdi::COLORMAP* GetColorMap() const override { return m_map; }
-    int GetColorMapCount() const override { return 5; }
-    BOOL GetOutlineCat() const override { return m_bOutline; }
-    int GetSoundChoice(CatEvent) const override { return 0; }
-    void PlayEventSound(int) override {}
-    const platform::module::Module* GetModule() const override {
-        return platform::module::GetModuleHandleA(nullptr);
-    }
-    platform::window::Desktop& GetDesktop() override { return m_desktop; }
-
-    gdi::COLORMAP m_map[5];
-    BOOL m_bOutline = FALSE;
-    platform::window::Desktop m_desktop;
-};
 
 // The cat stores its parameters when it goes; a sheet must never touch the
 // user's settings, so it keeps them in a folder of its own for the run.
@@ -58,7 +40,8 @@ private:
 class EnginePainter : public SheetPainter {
 public:
     EnginePainter() {
-        for (int i = 0; i < 5; ++i) m_host.m_map[i] = {kFrom[i], kFrom[i]};
+        m_host.m_pModule = platform::module::GetModuleHandleA(nullptr);
+        for (int i = 0; i < 5; ++i) m_host.m_colorMap[i] = {kFrom[i], kFrom[i]};
         m_cat = std::make_unique<CCat>(m_host);
     }
 
@@ -96,13 +79,13 @@ public:
 
 private:
     void Use(const Mode& mode) {
-        m_host.m_bOutline = mode.outline ? TRUE : FALSE;
+        m_host.m_bOutlineCat = mode.outline ? TRUE : FALSE;
         m_cat->m_crColor = mode.outlineColor;
         if (mode.outline) return;
         bool changed = false;
         for (int i = 0; i < 5; ++i) {
-            changed = changed || m_host.m_map[i].to != mode.to[i];
-            m_host.m_map[i].to = mode.to[i];
+            changed = changed || m_host.m_colorMap[i].to != mode.to[i];
+            m_host.m_colorMap[i].to = mode.to[i];
         }
         if (changed) {
             m_cat->FreeSprites();
@@ -111,7 +94,7 @@ private:
     }
 
     PrivateSettings m_settings;  // before the cat, which reads them
-    SheetHost m_host;
+    CFakeCatHost m_host;
     std::unique_ptr<CCat> m_cat;
 };
 

@@ -6,8 +6,6 @@
 
 #include "platform/base/wintypes.h"
 
-namespace platform::store {
-
 inline float FactorFromTenths(UINT tenths) {
     return static_cast<float>(tenths) * 0.1f;
 }
@@ -16,5 +14,3 @@ inline float FactorFromTenths(UINT tenths) {
 // negative factor gives 0, a huge one 0xFFFFFFFF, and a factor that is not a
 // number the normal size (10 tenths) rather than an undefined conversion.
 UINT TenthsFromFactor(float factor);
-
-}  // namespace platform::store

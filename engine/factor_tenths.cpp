@@ -1,8 +1,6 @@
-#include "platform/store/factor_tenths.h"
+#include "engine/factor_tenths.h"
 
 #include <cmath>
-
-namespace platform::store {
 
 UINT TenthsFromFactor(float factor) {
     if (std::isnan(factor)) return 10;
@@ -11,5 +9,3 @@ UINT TenthsFromFactor(float factor) {
     if (tenths >= 4294967295.0) return 0xFFFFFFFFu;
     return static_cast<UINT>(tenths);
 }
-
-}  // namespace platform::store
