@@ -116,8 +116,6 @@ public:
         const int baseX = std::max(1, (letters / 26 + 1) / 2);
         const int baseY = std::max(1, fm.height());
         m_dlg.LayOut(baseX, baseY);
-        const SIZE size = m_dlg.ClientSize();
-        setFixedSize(size.cx, size.cy);
         m_dlg.SetBackgroundColor(RGB(palette().color(QPalette::Window).red(),
                                      palette().color(QPalette::Window).green(),
                                      palette().color(QPalette::Window).blue()));
@@ -133,6 +131,15 @@ public:
             previous = w;
         }
         for (std::size_t i = 0; i < controls.size(); ++i) SyncAll(static_cast<int>(i));
+        // The templates were measured with a narrower font than most
+        // desktops have: widen the whole dialog, keeping its proportions,
+        // until every text fits its control.
+        const int wideX = (baseX * WidestTextRatio() + 99) / 100;
+        if (wideX > baseX) m_dlg.LayOut(wideX, baseY);
+        AdjustRects();
+        for (std::size_t i = 0; i < controls.size(); ++i) PlaceWidget(static_cast<int>(i));
+        const SIZE size = m_dlg.ClientSize();
+        setFixedSize(size.cx, size.cy);
         m_dlg.SetPresenter([this](const RECT& r) {
             update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
         });
@@ -308,7 +315,7 @@ private:
         ControlState& c = State(index);
         const ControlTemplate& t = c.tmpl;
         const int id = t.id;
-        QRect r = Rect(c);
+        const QRect r = Rect(c);
         QWidget* w = nullptr;
         switch (t.kind) {
             case ControlKind::LeftText:
@@ -334,7 +341,6 @@ private:
                     label->setPixmap(ToQIcon(icon).pixmap(QSize(side, side)));
                 }
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                r.setSize(r.size().expandedTo(QSize(32, 32)));
                 w = label;
                 break;
             }
@@ -349,7 +355,6 @@ private:
                 auto* f = new QFrame(this);
                 f->setFrameStyle(r.height() <= 3 ? (QFrame::HLine | QFrame::Sunken) : (QFrame::Box | QFrame::Plain));
                 f->setAttribute(Qt::WA_TransparentForMouseEvents);
-                if (r.height() <= 3) r.setHeight(3);
                 w = f;
                 break;
             }
@@ -392,16 +397,6 @@ private:
                 auto* u = new UpDownWidget(this);
                 QObject::connect(&u->up, &QToolButton::clicked, this, [this, id] { m_dlg.UserStepUpDown(id, 1); });
                 QObject::connect(&u->down, &QToolButton::clicked, this, [this, id] { m_dlg.UserStepUpDown(id, -1); });
-                // Beside its buddy, at the buddy's right edge, as high as it.
-                if (c.buddy >= 0 && t.Has(style::AlignRight)) {
-                    ControlState& b = State(c.buddy);
-                    const int width = r.width();
-                    b.rect.right -= width;
-                    if (QWidget* bw = m_widgets[static_cast<std::size_t>(c.buddy)])
-                        bw->setGeometry(Rect(b));
-                    r = QRect(b.rect.right, b.rect.top, width, b.rect.bottom - b.rect.top);
-                    c.rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-                }
                 u->setFocusPolicy(Qt::NoFocus);
                 w = u;
                 break;
@@ -411,8 +406,6 @@ private:
                 cb->setEditable(false);
                 QObject::connect(cb, qOverload<int>(&QComboBox::activated), this,
                                  [this, id](int i) { m_dlg.UserSelectItem(id, i); });
-                // The template's height includes the drop-down list.
-                r.setHeight(cb->sizeHint().height());
                 w = cb;
                 break;
             }
@@ -453,7 +446,6 @@ private:
             }
         }
         if (!w) return;
-        w->setGeometry(r);
         if (t.Has(style::TabStop))
             w->setFocusPolicy(Qt::StrongFocus);
         else if (t.kind != ControlKind::UpDown)
@@ -463,6 +455,65 @@ private:
                                   ? Qt::NoFocus
                                   : Qt::ClickFocus);
         m_widgets[static_cast<std::size_t>(index)] = w;
+    }
+
+    // How much wider, in hundredths, the widest text needs its control to
+    // be; at most half as wide again, so a long translation cannot make a
+    // dialog larger than the screen.
+    int WidestTextRatio() {
+        int ratio = 100;
+        const auto& controls = m_dlg.Controls();
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const ControlState& c = controls[i];
+            QWidget* w = m_widgets[i];
+            const int have = c.rect.right - c.rect.left;
+            if (!w || have <= 0 || c.text.empty() || !c.visible) continue;
+            const ControlKind k = c.tmpl.kind;
+            if (!IsStatic(k) && k != ControlKind::CheckBox && !IsButton(k)) continue;
+            int need = w->sizeHint().width();
+            if (auto* label = qobject_cast<QLabel*>(w); label && label->wordWrap())
+                need = QFontMetrics(label->font()).horizontalAdvance(label->text()) / 2;
+            ratio = std::max(ratio, need * 100 / have + 1);
+        }
+        return std::min(ratio, 150);
+    }
+
+    // Rectangles the toolkit draws differently from the template.
+    void AdjustRects() {
+        auto& controls = m_dlg.Controls();
+        for (ControlState& c : controls) {
+            if (c.tmpl.kind != ControlKind::UpDown || c.buddy < 0 || !c.tmpl.Has(style::AlignRight))
+                continue;
+            // At its buddy's right edge, as high as the buddy, which gives up
+            // that width.
+            ControlState& b = controls[static_cast<std::size_t>(c.buddy)];
+            const int width = c.rect.right - c.rect.left;
+            b.rect.right -= width;
+            c.rect = {b.rect.right, b.rect.top, b.rect.right + width, b.rect.bottom};
+        }
+    }
+
+    void PlaceWidget(int index) {
+        QWidget* w = m_widgets[static_cast<std::size_t>(index)];
+        if (!w) return;
+        const ControlState& c = State(index);
+        QRect r = Rect(c);
+        switch (c.tmpl.kind) {
+            case ControlKind::Icon:
+                r.setSize(r.size().expandedTo(QSize(32, 32)));
+                break;
+            case ControlKind::BlackFrame:
+                if (r.height() <= 3) r.setHeight(3);
+                break;
+            case ControlKind::ComboBox:
+                // The template's height includes the drop-down list.
+                r.setHeight(w->sizeHint().height());
+                break;
+            default:
+                break;
+        }
+        w->setGeometry(r);
+        if (IsStatic(c.tmpl.kind)) Sync(index, ControlChange::Text);
     }
 
     UINT SliderCode() const {
