@@ -199,6 +199,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override {
         QDialog::showEvent(e);
+        activateWindow();
         SyncGeometry();
         m_dlg.InvalidateRect(nullptr, TRUE);
         m_dlg.UpdateWindow();

@@ -44,3 +44,21 @@ inline void WhenPopupOpens(std::function<QAction*(QMenu*)> inspect) {
 }
 
 }  // namespace window_test
+
+namespace window_test {
+
+// Once a modal dialog is open, hands it to `act`, which plays the person.
+inline void WhenDialogOpens(std::function<void(QWidget*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || !w->isActiveWindow()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(w);
+    });
+    poll->start();
+}
+
+}  // namespace window_test
