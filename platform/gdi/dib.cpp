@@ -17,7 +17,9 @@ namespace {
 
 // How the pixels of a row are stored. Run-length pictures are drawn from
 // their expansion into 8-bit rows.
-enum class Fmt { P1, P4, P8, Rgb16, Rgb24, Rgb32, Fields16, Fields32 };
+// Bit fields with every mask contiguous (the usual layouts) take a loop of
+// shifts that vectorises; scattered masks gather their bits one by one.
+enum class Fmt { P1, P4, P8, Rgb16, Rgb24, Rgb32, Fields16, Fields32, Scattered16, Scattered32 };
 
 // One colour channel of a bit-field pixel: the bits under its mask, read as
 // a number and widened to 8 bits by repeating them (or cut to their top 8).
@@ -55,9 +57,12 @@ inline u32 Gather(u32 p, u32 mask) {
     return v;
 }
 
+// Below 8 bits the product has at most 14 bits; from 8 bits on the factor
+// is 1: 32-bit arithmetic suffices.
+template <bool kScattered>
 inline u32 Widen(const Channel& c, u32 p) {
-    const u32 v = c.contiguous ? (p & c.mask) >> c.shift : Gather(p, c.mask);
-    return static_cast<u32>((std::uint64_t{v} * c.repeat) >> c.drop);
+    const u32 v = kScattered ? Gather(p, c.mask) : (p & c.mask) >> c.shift;
+    return (v * c.repeat) >> c.drop;
 }
 
 // Five bits of a 5-5-5 pixel widened so that full intensity stays full.
@@ -91,14 +96,18 @@ inline u32 Decode(const u8* row, i64 x, const Source& s) {
         return (u32{row[3 * x + 2]} << 16) | (u32{row[3 * x + 1]} << 8) | row[3 * x];
     if constexpr (F == Fmt::Rgb32)
         return (u32{row[4 * x + 2]} << 16) | (u32{row[4 * x + 1]} << 8) | row[4 * x];
-    if constexpr (F == Fmt::Fields16 || F == Fmt::Fields32) {
+    if constexpr (F == Fmt::Fields16 || F == Fmt::Fields32 || F == Fmt::Scattered16 ||
+                  F == Fmt::Scattered32) {
+        constexpr bool kWide = F == Fmt::Fields32 || F == Fmt::Scattered32;
+        constexpr bool kScattered = F == Fmt::Scattered16 || F == Fmt::Scattered32;
         u32 w;
-        if constexpr (F == Fmt::Fields16) {
-            w = u32{row[2 * x]} | (u32{row[2 * x + 1]} << 8);
-        } else {
+        if constexpr (kWide) {
             std::memcpy(&w, row + 4 * x, sizeof w);
+        } else {
+            w = u32{row[2 * x]} | (u32{row[2 * x + 1]} << 8);
         }
-        return (Widen(s.red, w) << 16) | (Widen(s.green, w) << 8) | Widen(s.blue, w);
+        return (Widen<kScattered>(s.red, w) << 16) | (Widen<kScattered>(s.green, w) << 8) |
+               Widen<kScattered>(s.blue, w);
     }
 }
 
@@ -112,7 +121,9 @@ struct Job {
 
 template <Fmt F, Dst D, bool kMasked>
 void Draw(const Job& job, const Box& visible) {
-    const Source& s = *job.src;
+    // A copy of its own, so that the masks are known not to change with the
+    // pixels written and stay in registers.
+    const Source s = *job.src;
     ForEachVisible(*job.dc, visible, [&](const Box& part) {
         Bitmap& bmp = *job.dc->bitmap;
         for (i64 y = part.top; y < part.bottom; ++y) {
@@ -150,6 +161,27 @@ void Draw(const Job& job, const Box& visible) {
                         u32 w;
                         std::memcpy(&w, row + sx * kBytes, sizeof w);
                         color[x] = w & kRgbMask;
+                    }
+                }
+                if constexpr ((F == Fmt::Fields16 || F == Fmt::Fields32) && D == Dst::Color) {
+                    // Contiguous masks: the same shifts and factors for every
+                    // pixel, held in locals so the loop vectorises.
+                    const u32 rm = s.red.mask, gm = s.green.mask, bm = s.blue.mask;
+                    const u32 rs = s.red.shift, gs = s.green.shift, bs = s.blue.shift;
+                    const u32 rr = s.red.repeat, gr = s.green.repeat, br = s.blue.repeat;
+                    const u32 rd = s.red.drop, gd = s.green.drop, bd = s.blue.drop;
+                    for (; x < part.right; ++x, ++sx) {
+                        u32 w;
+                        if constexpr (F == Fmt::Fields32) {
+                            std::memcpy(&w, row + 4 * sx, sizeof w);
+                        } else {
+                            std::uint16_t h16;
+                            std::memcpy(&h16, row + 2 * sx, sizeof h16);
+                            w = h16;
+                        }
+                        color[x] = ((((w & rm) >> rs) * rr >> rd) << 16) |
+                                   ((((w & gm) >> gs) * gr >> gd) << 8) |
+                                   (((w & bm) >> bs) * br >> bd);
                     }
                 }
                 for (; x < part.right; ++x, ++sx) put(x, sx);
@@ -190,6 +222,10 @@ void DrawSource(const Job& job, const Box& visible) {
             return ByDst<Fmt::Fields16>(job, visible);
         case Fmt::Fields32:
             return ByDst<Fmt::Fields32>(job, visible);
+        case Fmt::Scattered16:
+            return ByDst<Fmt::Scattered16>(job, visible);
+        case Fmt::Scattered32:
+            return ByDst<Fmt::Scattered32>(job, visible);
     }
 }
 
@@ -237,12 +273,15 @@ bool ReadLayout(const BITMAPINFO* info, Layout& out) {
         }
         case BI_BITFIELDS: {
             if (bpp != 16 && bpp != 32) return false;
-            out.fmt = bpp == 16 ? Fmt::Fields16 : Fmt::Fields32;
             u32 masks[3];
             std::memcpy(masks, after, sizeof masks);
             out.red = MakeChannel(masks[0]);
             out.green = MakeChannel(masks[1]);
             out.blue = MakeChannel(masks[2]);
+            const bool scattered =
+                !out.red.contiguous || !out.green.contiguous || !out.blue.contiguous;
+            out.fmt = bpp == 16 ? (scattered ? Fmt::Scattered16 : Fmt::Fields16)
+                                : (scattered ? Fmt::Scattered32 : Fmt::Fields32);
             break;
         }
         case BI_RLE8:
