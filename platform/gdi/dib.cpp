@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "platform/gdi/dc_impl.h"
@@ -205,28 +206,15 @@ void DrawSource(const Job& job, const Box& visible) {
         ByDst<Fmt::P8, true>(job, visible);  // run-length pictures only
         return;
     }
-    switch (job.src->fmt) {
-        case Fmt::P1:
-            return ByDst<Fmt::P1>(job, visible);
-        case Fmt::P4:
-            return ByDst<Fmt::P4>(job, visible);
-        case Fmt::P8:
-            return ByDst<Fmt::P8>(job, visible);
-        case Fmt::Rgb16:
-            return ByDst<Fmt::Rgb16>(job, visible);
-        case Fmt::Rgb24:
-            return ByDst<Fmt::Rgb24>(job, visible);
-        case Fmt::Rgb32:
-            return ByDst<Fmt::Rgb32>(job, visible);
-        case Fmt::Fields16:
-            return ByDst<Fmt::Fields16>(job, visible);
-        case Fmt::Fields32:
-            return ByDst<Fmt::Fields32>(job, visible);
-        case Fmt::Scattered16:
-            return ByDst<Fmt::Scattered16>(job, visible);
-        case Fmt::Scattered32:
-            return ByDst<Fmt::Scattered32>(job, visible);
-    }
+    // One loop for each format, in the order of Fmt.
+    using Loop = void (*)(const Job&, const Box&);
+    static constexpr Loop kLoops[] = {&ByDst<Fmt::P1>,          &ByDst<Fmt::P4>,
+                                      &ByDst<Fmt::P8>,          &ByDst<Fmt::Rgb16>,
+                                      &ByDst<Fmt::Rgb24>,       &ByDst<Fmt::Rgb32>,
+                                      &ByDst<Fmt::Fields16>,    &ByDst<Fmt::Fields32>,
+                                      &ByDst<Fmt::Scattered16>, &ByDst<Fmt::Scattered32>};
+    static_assert(std::size(kLoops) == static_cast<std::size_t>(Fmt::Scattered32) + 1);
+    kLoops[static_cast<std::size_t>(job.src->fmt)](job, visible);
 }
 
 // What a header says about drawing its picture.
@@ -346,6 +334,23 @@ Box Drawable(const DC::Impl& d, const Box& area) {
     return b;
 }
 
+// The drawing of the source rectangle into the destination rectangle.
+Job MakeJob(DC& dc, const Source& s, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
+            int ySrc, int srcWidth, int srcHeight) {
+    DC::Impl& d = DcAccess::Of(dc);
+    return Job{&d,
+               &s,
+               i64{xDest} + d.origin.x,
+               i64{yDest} + d.origin.y,
+               destWidth,
+               destHeight,
+               xSrc,
+               ySrc,
+               srcWidth,
+               srcHeight,
+               SwapRB(dc.GetBkColor()) & kRgbMask};
+}
+
 bool Accepts(const DC* dc, UINT usage, DWORD rop, int destWidth, int destHeight, int srcWidth,
              int srcHeight) {
     if (!dc || usage != DIB_RGB_COLORS || rop != SRCCOPY) return false;
@@ -386,17 +391,7 @@ int StretchDIBits(DC* dc, int xDest, int yDest, int destWidth, int destHeight, i
     s.red = l.red;
     s.green = l.green;
     s.blue = l.blue;
-    Job job{&d,
-            &s,
-            i64{xDest} + d.origin.x,
-            i64{yDest} + d.origin.y,
-            destWidth,
-            destHeight,
-            xSrc,
-            ySrc,
-            srcWidth,
-            srcHeight,
-            SwapRB(dc->GetBkColor()) & kRgbMask};
+    Job job = MakeJob(*dc, s, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight);
 
     std::vector<u8> index, set;
     if (l.Rle()) {
@@ -494,17 +489,8 @@ int StretchDIBits(DC* dc, int xDest, int yDest, int destWidth, int destHeight, i
     s.stride = pic.m_stride;
     s.table = pic.m_table.data();
     s.set = pic.m_set.empty() ? nullptr : pic.m_set.data();
-    const Job job{&d,
-                  &s,
-                  i64{xDest} + d.origin.x,
-                  i64{yDest} + d.origin.y,
-                  destWidth,
-                  destHeight,
-                  xSrc,
-                  ySrc,
-                  srcWidth,
-                  srcHeight,
-                  SwapRB(dc->GetBkColor()) & kRgbMask};
+    const Job job =
+        MakeJob(*dc, s, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight);
     if (!p.visible.Empty()) DrawSource(job, p.visible);
     return p.lines;
 }
