@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "dib_writer.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/gdi.h"
 
@@ -71,5 +72,49 @@ void BM_PictureBehindErase(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PictureBehindErase)->ArgNames({"w", "h"})->Args({640, 480})->Args({1920, 1080});
+
+// An 8-bit run-length picture behind the same erase: decoded from its stream
+// on every call (range(2) 0), or from its expansion made once (1), beside
+// the same picture stored as plain rows (2).
+void BM_RunsBehindErase(benchmark::State& state) {
+    const int pw = static_cast<int>(state.range(0));
+    const int ph = static_cast<int>(state.range(1));
+    const int how = static_cast<int>(state.range(2));
+    const dibwrite::PixelAt index = [](int x, int y) {
+        return static_cast<std::uint32_t>(((x * 7 + y * 3) % 29 < 3) ? 200 : (y / 24) % 12 * 20);
+    };
+    gdi::BITMAPINFO info{};
+    info.bmiHeader.biWidth = pw;
+    info.bmiHeader.biHeight = ph;
+    info.bmiHeader.biBitCount = 8;
+    info.bmiHeader.biCompression = how == 2 ? gdi::BI_RGB : gdi::BI_RLE8;
+    for (int i = 0; i < 256; ++i)
+        info.bmiColors[i] = gdi::RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), 0, 0};
+    const std::vector<std::uint8_t> bits =
+        how == 2 ? dibwrite::PackRows(pw, ph, 8, index) : dibwrite::EncodeRle8(pw, ph, index);
+    const gdi::RlePicture expanded = gdi::RlePicture::Expand(&info, bits.data(), bits.size());
+    Bitmap surface = Bitmap::Create(Kind::Color, 800, 600);
+    const RECT erase{380, 280, 420, 320};
+    auto dc = gdi::DC::ForSurface(&surface, POINT{0, 0}, gdi::Region(erase));
+    const int left = 400 - pw / 2, top = 300 - ph / 2;
+    for (auto _ : state) {
+        if (how == 1)
+            benchmark::DoNotOptimize(gdi::StretchDIBits(dc.get(), left, top, pw, ph, 0, 0, pw, ph,
+                                                        expanded, gdi::DIB_RGB_COLORS,
+                                                        gdi::SRCCOPY));
+        else
+            benchmark::DoNotOptimize(gdi::StretchDIBits(dc.get(), left, top, pw, ph, 0, 0, pw, ph,
+                                                        bits.data(), bits.size(), &info,
+                                                        gdi::DIB_RGB_COLORS, gdi::SRCCOPY));
+        benchmark::ClobberMemory();
+    }
+    const char* labels[] = {"stream", "expanded", "plain rows"};
+    state.SetLabel(labels[how]);
+}
+BENCHMARK(BM_RunsBehindErase)
+    ->ArgNames({"w", "h", "form"})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({1920, 1080, 2});
 
 }  // namespace

@@ -3,5 +3,5 @@
 if(TARGET purrl_ui)
   find_package(Qt6 REQUIRED COMPONENTS Widgets)
   add_executable(picture_bench ${CMAKE_CURRENT_LIST_DIR}/picture_erase_bench.cpp)
-  target_link_libraries(picture_bench PRIVATE purrl_ui Qt6::Widgets benchmark::benchmark)
+  target_link_libraries(picture_bench PRIVATE purrl_ui purrl_dib_writer Qt6::Widgets benchmark::benchmark)
 endif()

@@ -16,6 +16,7 @@
 #include "picture/dib_palette.h"
 #include "platform/base/log.h"
 #include "platform/files/file.h"
+#include "platform/gdi/dib.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -45,9 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               std::memcmp(dib.Bits(), before.data(), before.size()) == 0);
     } else {
         const std::int64_t w = dib.Width(), h = dib.Height();
-        const std::int64_t bits = dib.GetInfo()->bmiHeader.biBitCount;
+        const gdi::BITMAPINFOHEADER& header = dib.GetInfo()->bmiHeader;
+        const std::int64_t bits = header.biBitCount;
+        const bool runs =
+            header.biCompression == gdi::BI_RLE8 || header.biCompression == gdi::BI_RLE4;
         Check(w > 0 && h > 0 && dib.NumColors() <= 256);
-        Check((w * bits + 31) / 32 * 4 * h <= static_cast<std::int64_t>(dib.BitsSize()));
+        // Rows are all there; a run-length stream is as long as its block.
+        Check(runs || (w * bits + 31) / 32 * 4 * h <= static_cast<std::int64_t>(dib.BitsSize()));
 
         CDIBPalette palette;
         Check(palette.CreateFromDIB(&dib) == (dib.NumColors() > 0 ? TRUE : FALSE));
@@ -58,6 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto dc = gdi::DC::CreateCompatibleDC(nullptr);
         dc->SelectObject(&target);
         dib.Draw(dc.get(), static_cast<int>(24 - w / 2), static_cast<int>(16 - h / 2));
+        if (runs) {
+            // Decoded on the fly as well, scaled down into a clipped corner,
+            // straight from the stream as read.
+            const gdi::Region clip(RECT{3, 2, 20, 9});
+            dc->SelectClipRgn(&clip);
+            gdi::StretchDIBits(dc.get(), 1, 1, 19, 11, 0, 0, static_cast<int>(w),
+                               static_cast<int>(h), dib.Bits(), dib.BitsSize(), dib.GetInfo(),
+                               gdi::DIB_RGB_COLORS, gdi::SRCCOPY);
+        }
         dc->SelectObject(nullptr);
     }
     const std::string text = DescriptionFromField(std::span(data, std::min<std::size_t>(size, 30)));

@@ -42,35 +42,54 @@ std::int64_t ColorCount(const BITMAPINFOHEADER& h) {
     }
 }
 
-// Bytes of the rows the header declares, each padded to 4 bytes; 0 when the
-// header is not one this picture can be drawn from (the reason in `why`).
+bool RunLength(const BITMAPINFOHEADER& h) {
+    return h.biCompression == gdi::BI_RLE8 || h.biCompression == gdi::BI_RLE4;
+}
+
+// The fewest pixel bytes the header's picture needs: its rows, each padded
+// to 4 bytes, or nothing for a run-length stream (whose length is the
+// block's: the stream ends where it says or where the block does). -1 when
+// the header is not one this picture can be drawn from (the reason in `why`).
 std::int64_t DeclaredImageBytes(const BITMAPINFOHEADER& h, std::string& why) {
     const std::int64_t width = h.biWidth, height = h.biHeight;
     const WORD bits = h.biBitCount;
     if (h.biPlanes != 1) {
         why = "planes " + std::to_string(h.biPlanes) + " (only 1 is drawn)";
-        return 0;
+        return -1;
     }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
         why = "bit count " + std::to_string(bits) + " is not 1, 4, 8, 16, 24 or 32";
-        return 0;
+        return -1;
     }
-    if (h.biCompression != gdi::BI_RGB) {
-        why = "compressed or bit-field pixels are not drawn";
-        return 0;
+    const DWORD c = h.biCompression;
+    const bool drawn = c == gdi::BI_RGB || (c == gdi::BI_BITFIELDS && (bits == 16 || bits == 32)) ||
+                       (c == gdi::BI_RLE8 && bits == 8) || (c == gdi::BI_RLE4 && bits == 4);
+    if (!drawn) {
+        why = "compression " + std::to_string(c) + " at " + std::to_string(bits) +
+              " bits is not drawn";
+        return -1;
     }
     if (height < 0) {
         why = "top-down rows are not drawn";
-        return 0;
+        return -1;
     }
     if (width <= 0 || height == 0 || width > CDIB::kMaxSide || height > CDIB::kMaxSide) {
         why = "size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range";
+        return -1;
+    }
+    if (RunLength(h)) {
+        // Expanded to a byte a pixel (rows padded to 4) when read.
+        if ((width + 3) / 4 * 4 * height > CDIB::kMaxExpandedPixels) {
+            why = "runs of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels are too large to expand";
+            return -1;
+        }
         return 0;
     }
     const std::int64_t image = (width * bits + 31) / 32 * 4 * height;
     if (image > CDIB::kMaxPixelBytes) {
         why = "pixels of " + std::to_string(image) + " bytes are too large";
-        return 0;
+        return -1;
     }
     return image;
 }
@@ -91,6 +110,7 @@ BOOL CDIB::Create(int width, int height) {
     m_pInfo.reset();
     m_pBits.reset();
     m_nBitsSize = 0;
+    m_rle = gdi::RlePicture{};
     if (width < 0 || height < 0) return FALSE;
     std::unique_ptr<BITMAPINFO> info(new (std::nothrow) BITMAPINFO{});
     if (!info) return FALSE;
@@ -163,7 +183,7 @@ BOOL CDIB::Read(platform::files::File* file) {
     }
     std::string why;
     const std::int64_t imageBytes = DeclaredImageBytes(header, why);
-    if (imageBytes == 0) return reject(why);
+    if (imageBytes < 0) return reject(why);
 
     const std::int64_t colors = ColorCount(header);
     if (colors > 256) {
@@ -176,7 +196,14 @@ BOOL CDIB::Read(platform::files::File* file) {
     info->bmiHeader = header;
 
     // The table follows the header; the pixel offset is not consulted for it.
-    if (!coreTable) {
+    // Bit-field pictures have their three masks there instead, where drawing
+    // reads them.
+    if (header.biCompression == gdi::BI_BITFIELDS) {
+        constexpr UINT kMaskBytes = 3 * 4;
+        if (file->Read(info->bmiColors, kMaskBytes) != kMaskBytes) {
+            return reject("colour masks cut short");
+        }
+    } else if (!coreTable) {
         const auto tableBytes = static_cast<UINT>(4 * colors);
         if (file->Read(info->bmiColors, tableBytes) != tableBytes) {
             return reject("colour table cut short");
@@ -204,15 +231,27 @@ BOOL CDIB::Read(platform::files::File* file) {
         return reject("pixels cut short");
     }
 
+    // Runs are expanded once here, so that repainting a small part of the
+    // picture costs that part, not the stream before it.
+    gdi::RlePicture expanded;
+    if (RunLength(header)) {
+        expanded = gdi::RlePicture::Expand(info.get(), bits.get(), bitsSize);
+        if (expanded.IsEmpty()) return reject("out of memory for the expanded runs");
+    }
+
     m_pInfo = std::move(info);
     m_pBits = std::move(bits);
     m_nBitsSize = bitsSize;
+    m_rle = std::move(expanded);
     return TRUE;
 }
 
 int CDIB::Draw(gdi::DC* dc, int x, int y) {
     if (!m_pInfo) return 0;
     const int w = Width(), h = Height();
+    if (!m_rle.IsEmpty())
+        return gdi::StretchDIBits(dc, x, y, w, h, 0, 0, w, h, m_rle, gdi::DIB_RGB_COLORS,
+                                  gdi::SRCCOPY);
     return gdi::StretchDIBits(dc, x, y, w, h, 0, 0, w, h, m_pBits.get(), m_nBitsSize, m_pInfo.get(),
                               gdi::DIB_RGB_COLORS, gdi::SRCCOPY);
 }

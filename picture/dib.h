@@ -8,6 +8,12 @@
 // place, and a picture that passes can be drawn without reading past its
 // pixel block (its rows fit the block, sizes are bounded, the colour table
 // fits the fixed 256-entry info block).
+//
+// Besides plain rows it reads bit-field pictures (16 or 32 bits; the three
+// masks after the header go where the colour table would be) and run-length
+// ones (8 and 4 bits). A run-length picture keeps its stream as the file
+// holds it and is also expanded once, on reading, to a byte a pixel, which
+// is what Draw draws: a repaint of a small area then costs that area.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +33,10 @@ public:
     // Largest picture accepted: per side, and pixel bytes in all.
     static constexpr std::int64_t kMaxSide = 16384;
     static constexpr std::int64_t kMaxPixelBytes = 256 * 1024 * 1024;
+    // Largest run-length picture, in pixels: a few bytes of stream can ask
+    // for all of them, so the expansion (one or two bytes a pixel) is held
+    // to an 8192 x 8192 picture, more than any screen shows.
+    static constexpr std::int64_t kMaxExpandedPixels = 8192 * 8192;
 
     // A 16 x 16 black picture with a grey-ramp colour table.
     CDIB();
@@ -61,4 +71,5 @@ private:
     std::unique_ptr<gdi::BITMAPINFO> m_pInfo;
     std::unique_ptr<BYTE[]> m_pBits;
     std::size_t m_nBitsSize = 0;
+    gdi::RlePicture m_rle;  // the expansion of a run-length picture, else empty
 };

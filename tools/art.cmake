@@ -3,6 +3,7 @@
 add_library(purrl_artkit STATIC
   art/image_io.cpp art/pixel_source.cpp art/sprite_build.cpp art/miaow.cpp art/dib_read.cpp)
 target_include_directories(purrl_artkit PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/art)
+target_link_libraries(purrl_artkit PUBLIC purrl_dib_writer)
 
 add_executable(purrl_artgen art/artgen_main.cpp)
 target_link_libraries(purrl_artgen PRIVATE purrl_artkit)

@@ -1,7 +1,13 @@
 # The shipped background pictures: each scene of res/pictures is rendered
 # into the build tree's data directory (the program's working directory when
 # run from the build tree) and installed with the program's data.
+# The one writer of bitmap bytes, shared by the generators, the tests and the
+# benchmarks.
+add_library(purrl_dib_writer STATIC ${CMAKE_CURRENT_LIST_DIR}/pictures/dib_writer.cpp)
+target_include_directories(purrl_dib_writer PUBLIC ${CMAKE_CURRENT_LIST_DIR}/pictures)
+
 add_executable(purrl_picture_gen ${CMAKE_CURRENT_LIST_DIR}/pictures/picture_gen.cpp)
+target_link_libraries(purrl_picture_gen PRIVATE purrl_dib_writer)
 # Rendering supersamples every shape: keep it quick in debug builds too.
 target_compile_options(purrl_picture_gen PRIVATE -O2)
 

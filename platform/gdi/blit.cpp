@@ -7,17 +7,13 @@
 
 #include "platform/gdi/dc_impl.h"
 #include "platform/gdi/pixels.h"
+#include "platform/gdi/raster.h"
 
 namespace gdi {
 namespace detail {
 namespace {
 
-using i64 = std::int64_t;
-using u32 = std::uint32_t;
-using u8 = std::uint8_t;
-
 enum class Rop { Copy, And, Paint, NotCopy };
-enum class Dst { Mono, Color, Overlay };
 enum class Src { Mono, Color };
 
 // Colours in stored form: the destination's text and background colours for
@@ -135,26 +131,13 @@ struct Geometry {
 
 constexpr int kChunk = 512;
 
-// Draws the part `box` (destination bitmap coordinates, already clipped to
-// everything) of the transfer.
 // Source columns g.sx + floor(i * ws / w) for cnt destination columns from
-// i0, stepped exactly, as offsets from the first one (returned).
+// i0, as offsets from the first one (returned).
 inline i64 ColumnTable(const Geometry& g, i64 i0, int cnt, std::int32_t* tab) {
-    const i64 start = i0 * g.ws;
-    i64 q = start / g.w;
-    i64 rem = start % g.w;
-    const i64 qStep = g.ws / g.w;
-    const i64 rStep = g.ws % g.w;
-    const i64 first = q;
-    for (int t = 0; t < cnt; ++t) {
-        tab[t] = static_cast<std::int32_t>(q - first);
-        q += qStep;
-        rem += rStep;
-        if (rem >= g.w) {
-            rem -= g.w;
-            ++q;
-        }
-    }
+    NearestStepper step(i0, g.w, g.ws);
+    const i64 first = step.Offset();
+    for (int t = 0; t < cnt; ++t, step.Next())
+        tab[t] = static_cast<std::int32_t>(step.Offset() - first);
     return g.sx + first;
 }
 
@@ -240,15 +223,8 @@ bool ByRop(DWORD rop, DC::Impl& dst, const Bitmap& src, const Geometry& g, const
 template <Src S>
 bool ByDst(DWORD rop, DC::Impl& dst, const Bitmap& src, const Geometry& g, const Box& v,
            const Colors& c) {
-    switch (dst.bitmap->GetKind()) {
-        case Bitmap::Kind::Monochrome:
-            return ByRop<Dst::Mono, S>(rop, dst, src, g, v, c);
-        case Bitmap::Kind::Color:
-            return ByRop<Dst::Color, S>(rop, dst, src, g, v, c);
-        case Bitmap::Kind::Overlay:
-            return ByRop<Dst::Overlay, S>(rop, dst, src, g, v, c);
-    }
-    return false;
+    return ByDstKind(dst.bitmap->GetKind(),
+                     [&]<Dst D>() { return ByRop<D, S>(rop, dst, src, g, v, c); });
 }
 
 bool KnownRop(DWORD rop) {

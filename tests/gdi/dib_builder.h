@@ -1,10 +1,12 @@
-// Device-independent bitmaps made byte by byte for tests: a 40-byte header,
-// the colour table and bottom-up rows padded to four bytes.
+// Device-independent bitmaps for tests, as layouts of rows written by the
+// shared bitmap writer: a 40-byte header, the colour table (or masks) and
+// rows padded to four bytes, or a run-length stream.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "dib_writer.h"
 #include "platform/gdi/gdi.h"
 
 namespace gdi_test {
@@ -17,81 +19,42 @@ struct DibSpec {
     // Pixel values by row from the top: indices, or 0x00RRGGBB for 24 bits
     // (16 bits: 5-5-5 words; 32 bits: 0x00RRGGBB words).
     std::vector<std::vector<std::uint32_t>> rows;
-    std::uint32_t clrUsed = 0;      // 0: the table's size when it is not full
-    std::uint32_t compression = 0;  // BI_RGB
+    std::uint32_t clrUsed = 0;              // 0: the table's size when it is not full
+    std::uint32_t compression = 0;          // BI_RGB; run-length: the rows are encoded
+    std::vector<std::uint32_t> masks = {};  // red, green, blue after the header
+    std::vector<std::uint8_t> stream = {};  // the pixel block as it is, if given
 };
 
-inline void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
-}
-inline void Put16(std::vector<std::uint8_t>& v, std::uint16_t x) {
-    v.push_back(static_cast<std::uint8_t>(x));
-    v.push_back(static_cast<std::uint8_t>(x >> 8));
-}
-
 inline std::vector<std::uint8_t> MakeDibHeader(const DibSpec& s) {
-    std::vector<std::uint8_t> v;
-    const std::uint32_t clrUsed =
-        s.clrUsed ? s.clrUsed
-                  : ((s.bpp <= 8 && s.table.size() != (1u << s.bpp)) ? s.table.size() : 0);
-    Put32(v, 40);
-    Put32(v, static_cast<std::uint32_t>(s.width));
-    Put32(v, static_cast<std::uint32_t>(s.height));
-    Put16(v, 1);
-    Put16(v, s.bpp);
-    Put32(v, s.compression);
-    Put32(v, 0);  // image size: may be 0 for BI_RGB
-    Put32(v, 2835);
-    Put32(v, 2835);
-    Put32(v, clrUsed);
-    Put32(v, 0);
-    for (const gdi::RGBQUAD& q : s.table) {
-        v.push_back(q.rgbBlue);
-        v.push_back(q.rgbGreen);
-        v.push_back(q.rgbRed);
-        v.push_back(0);
-    }
+    dibwrite::InfoHeader h;
+    h.width = s.width;
+    h.height = s.height;
+    h.bitCount = s.bpp;
+    h.compression = s.compression;
+    h.clrUsed = s.clrUsed ? s.clrUsed
+                          : ((s.bpp <= 8 && s.table.size() != (1u << s.bpp))
+                                 ? static_cast<std::uint32_t>(s.table.size())
+                                 : 0);
+    dibwrite::Bytes v;
+    dibwrite::PutInfoHeader(v, h);
+    for (std::uint32_t m : s.masks) dibwrite::Put32(v, m);
+    for (const gdi::RGBQUAD& q : s.table)
+        dibwrite::PutEntry(v, (std::uint32_t{q.rgbRed} << 16) | (q.rgbGreen << 8) | q.rgbBlue);
     return v;
 }
 
-// The rows alone, in storage order, each padded to four bytes.
+// The pixel block: the rows in storage order, each padded to four bytes, or
+// their run-length stream.
 inline std::vector<std::uint8_t> MakeDibBits(const DibSpec& s) {
-    std::vector<std::uint8_t> v;
-    const size_t n = s.rows.size();
-    const size_t stride = (static_cast<size_t>(s.width) * s.bpp + 31) / 32 * 4;
-    for (size_t k = 0; k < n; ++k) {
-        const auto& row = s.rows[s.height < 0 ? k : n - 1 - k];
-        std::vector<std::uint8_t> bytes(stride, 0);
-        for (size_t x = 0; x < row.size(); ++x) {
-            const std::uint32_t p = row[x];
-            switch (s.bpp) {
-                case 1:
-                    bytes[x / 8] |= static_cast<std::uint8_t>((p & 1) << (7 - x % 8));
-                    break;
-                case 4:
-                    bytes[x / 2] |= static_cast<std::uint8_t>((p & 15) << (x % 2 ? 0 : 4));
-                    break;
-                case 8:
-                    bytes[x] = static_cast<std::uint8_t>(p);
-                    break;
-                case 16:
-                    bytes[2 * x] = static_cast<std::uint8_t>(p);
-                    bytes[2 * x + 1] = static_cast<std::uint8_t>(p >> 8);
-                    break;
-                case 24:
-                    bytes[3 * x] = static_cast<std::uint8_t>(p);
-                    bytes[3 * x + 1] = static_cast<std::uint8_t>(p >> 8);
-                    bytes[3 * x + 2] = static_cast<std::uint8_t>(p >> 16);
-                    break;
-                case 32:
-                    for (int b = 0; b < 4; ++b)
-                        bytes[4 * x + b] = static_cast<std::uint8_t>(p >> (8 * b));
-                    break;
-            }
-        }
-        v.insert(v.end(), bytes.begin(), bytes.end());
-    }
-    return v;
+    if (!s.stream.empty()) return s.stream;
+    const int n = static_cast<int>(s.rows.size());
+    const dibwrite::PixelAt at = [&s](int x, int y) -> std::uint32_t {
+        const auto& row = s.rows[static_cast<std::size_t>(y)];
+        return static_cast<std::size_t>(x) < row.size() ? row[x] : 0;
+    };
+    if (s.compression == dibwrite::kRle8) return dibwrite::EncodeRle8(s.width, n, at);
+    if (s.compression == dibwrite::kRle4) return dibwrite::EncodeRle4(s.width, n, at);
+    return dibwrite::PackRows(s.width, s.height < 0 ? -n : n, s.bpp, at);
 }
 
 inline std::vector<std::uint8_t> MakeDib(const DibSpec& s) {

@@ -190,8 +190,15 @@ TEST(StretchDIBitsTest, RejectedCallsDrawNothingAndReturnZero) {
         patched([](gdi::BITMAPINFOHEADER& h) { h.biHeight = INT32_MIN; }),
         patched([](gdi::BITMAPINFOHEADER& h) { h.biPlanes = 2; }),
         patched([](gdi::BITMAPINFOHEADER& h) { h.biBitCount = 2; }),
+        // Bit fields need 16 or 32 bits, runs their own depth and bottom-up
+        // rows; other compressions are not drawn.
         patched([](gdi::BITMAPINFOHEADER& h) { h.biCompression = gdi::BI_BITFIELDS; }),
-        patched([](gdi::BITMAPINFOHEADER& h) { h.biCompression = 1; }),
+        patched([](gdi::BITMAPINFOHEADER& h) { h.biCompression = gdi::BI_RLE4; }),
+        patched([](gdi::BITMAPINFOHEADER& h) {
+            h.biCompression = gdi::BI_RLE8;
+            h.biHeight = -h.biHeight;
+        }),
+        patched([](gdi::BITMAPINFOHEADER& h) { h.biCompression = 4; }),
     };
     for (const Picture& p : bad) EXPECT_EQ(p.Draw(dc.get(), 0, 0, 3, 2, 0, 0, 3, 2), 0);
     EXPECT_EQ(good.Draw(dc.get(), 0, 0, 0, 2, 0, 0, 3, 2), 0);

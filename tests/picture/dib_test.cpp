@@ -222,11 +222,29 @@ TEST_F(PictureTest, MalformedFilesAreRejectedKeepingThePreviousPicture) {
              b.resize(100, 0);  // the first 40 header bytes must be there
              return b;
          }()},
-        {"bit fields", with([](PictureSpec& s) {
-             s.bits = 32;
+        {"bit fields at 24 bits", with([](PictureSpec& s) {
+             s.bits = 24;
              s.compression = 3;
          })},
-        {"run-length pixels", with([](PictureSpec& s) { s.compression = 1; })},
+        {"8-bit runs at 4 bits", with([](PictureSpec& s) {
+             s.bits = 4;
+             s.compression = 1;
+         })},
+        {"4-bit runs at 8 bits", with([](PictureSpec& s) { s.compression = 2; })},
+        {"compression 4", with([](PictureSpec& s) { s.compression = 4; })},
+        {"colour masks cut short",
+         [] {
+             auto b = MakePicture({.width = 2, .height = 2, .bits = 32, .compression = 3});
+             b.resize(30 + 14 + 40 + 11);
+             return b;
+         }()},
+        {"runs past the size limit once expanded", with([](PictureSpec& s) {
+             s.width = 16384;
+             s.height = 8192;
+             s.bits = 4;
+             s.compression = 2;
+             s.pixelBytes = 2;
+         })},
         {"2 bits per pixel", with([](PictureSpec& s) { s.bits = 2; })},
         {"0 bits per pixel", with([](PictureSpec& s) { s.bits = 0; })},
         {"64 bits per pixel", with([](PictureSpec& s) { s.bits = 64; })},

@@ -1,12 +1,15 @@
-// Hand-made picture files for the reader's tests: a description field and a
-// Windows bitmap file, with every offset and length spelled out so a test can
-// bend one field at a time.
+// Picture files for the reader's tests, put together from the shared bitmap
+// writer's pieces: a description field and a Windows bitmap file, with every
+// offset and length spelled out so a test can bend one field at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "dib_writer.h"
 
 struct PictureSpec {
     std::string description = "Test";
@@ -47,28 +50,10 @@ inline std::uint8_t PixelByte(std::size_t k) {
     return static_cast<std::uint8_t>(k * 31 + 7);
 }
 
-class Bytes {
-public:
-    void Put(const void* p, std::size_t n) {
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        m_v.insert(m_v.end(), b, b + n);
-    }
-    void U8(std::uint8_t v) { m_v.push_back(v); }
-    void U16(std::uint16_t v) { Put(&v, 2); }
-    void U32(std::uint32_t v) { Put(&v, 4); }
-    void I32(std::int32_t v) { Put(&v, 4); }
-    std::vector<std::uint8_t>& V() { return m_v; }
-    std::size_t Size() const { return m_v.size(); }
-
-private:
-    std::vector<std::uint8_t> m_v;
-};
-
 inline std::vector<std::uint8_t> MakePicture(const PictureSpec& s) {
-    Bytes b;
-    std::uint8_t field[30] = {};
-    std::memcpy(field, s.description.data(), std::min<std::size_t>(s.description.size(), 30));
-    b.Put(field, 30);
+    dibwrite::Bytes b(dibwrite::kDescriptionSize, 0);
+    std::memcpy(b.data(), s.description.data(),
+                std::min(s.description.size(), dibwrite::kDescriptionSize));
 
     const std::uint32_t headerSize = s.headerSize ? s.headerSize : s.core ? 12 : 40;
     const int entries = TableCount(s);
@@ -79,43 +64,36 @@ inline std::vector<std::uint8_t> MakePicture(const PictureSpec& s) {
                                                      : RowBytes(s) * s.height;
     const auto bfSize = static_cast<std::uint32_t>(offBits + pixels + s.bfSizeDelta);
 
-    b.U8('B');
-    b.U8('M');
-    b.U32(bfSize);
-    b.U16(0);
-    b.U16(0);
-    b.U32(offBits);
+    dibwrite::PutFileHeader(b, bfSize, offBits);
     if (s.core) {
-        b.U32(headerSize);
-        b.U16(static_cast<std::uint16_t>(s.width));
-        b.U16(static_cast<std::uint16_t>(s.height));
-        b.U16(s.planes);
-        b.U16(s.bits);
+        dibwrite::PutCoreHeader(b, static_cast<std::uint16_t>(s.width),
+                                static_cast<std::uint16_t>(s.height), s.planes, s.bits);
     } else {
-        b.U32(headerSize);
-        b.I32(s.width);
-        b.I32(s.height);
-        b.U16(s.planes);
-        b.U16(s.bits);
-        b.U32(s.compression);
-        b.U32(0);     // biSizeImage
-        b.I32(2835);  // 72 dpi
-        b.I32(2835);
-        b.U32(s.clrUsed);
-        b.U32(0);                                                 // biClrImportant
-        for (std::uint32_t i = 40; i < headerSize; ++i) b.U8(0);  // later header forms
+        dibwrite::InfoHeader h;
+        h.size = headerSize;
+        h.width = s.width;
+        h.height = s.height;
+        h.planes = s.planes;
+        h.bitCount = s.bits;
+        h.compression = s.compression;
+        h.clrUsed = s.clrUsed;
+        dibwrite::PutInfoHeader(b, h);
     }
     for (int i = 0; i < entries; ++i) {
         std::uint8_t bgr[3];
         EntryColour(i, bgr);
-        b.Put(bgr, 3);
-        if (!s.core) b.U8(0x5A);  // reserved bytes are carried as they are
+        const std::uint32_t rgb = (std::uint32_t{bgr[2]} << 16) | (bgr[1] << 8) | bgr[0];
+        if (s.core)
+            dibwrite::PutTriple(b, rgb);
+        else
+            dibwrite::PutEntry(b, rgb, 0x5A);  // reserved bytes are carried as they are
     }
-    for (std::uint32_t i = 0; i < s.gap; ++i) b.U8(0xEE);
+    b.insert(b.end(), s.gap, 0xEE);
     if (!s.pixelData.empty()) {
-        b.Put(s.pixelData.data(), s.pixelData.size());
+        b.insert(b.end(), s.pixelData.begin(), s.pixelData.end());
     } else {
-        for (std::int64_t k = 0; k < pixels; ++k) b.U8(PixelByte(static_cast<std::size_t>(k)));
+        for (std::int64_t k = 0; k < pixels; ++k)
+            b.push_back(PixelByte(static_cast<std::size_t>(k)));
     }
-    return std::move(b.V());
+    return b;
 }

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "dib_writer.h"
+
 namespace art {
 namespace {
 
@@ -25,47 +27,17 @@ void PutTag(Bytes& b, const char* tag) {
 }
 
 Bytes EncodeBmp(const IndexImage& img, int bpp, const Rgb* table, int tableSize) {
-    const std::uint32_t stride = ((img.width * bpp + 31) / 32) * 4;
-    const std::uint32_t imageSize = stride * img.height;
-    const std::uint32_t offset = 14 + 40 + 4 * tableSize;
-    Bytes b;
-    b.reserve(offset + imageSize);
-    // BITMAPFILEHEADER
-    b.push_back('B');
-    b.push_back('M');
-    Put32(b, offset + imageSize);
-    Put32(b, 0);
-    Put32(b, offset);
-    // BITMAPINFOHEADER: positive height means bottom-up rows.
-    Put32(b, 40);
-    Put32(b, img.width);
-    Put32(b, img.height);
-    Put16(b, 1);
-    Put16(b, bpp);
-    Put32(b, 0);  // BI_RGB
-    Put32(b, imageSize);
-    Put32(b, 2835);  // 72 dpi
-    Put32(b, 2835);
-    Put32(b, tableSize);
-    Put32(b, 0);
-    for (int i = 0; i < tableSize; ++i) {
-        b.push_back(table[i] & 0xFF);          // blue
-        b.push_back((table[i] >> 8) & 0xFF);   // green
-        b.push_back((table[i] >> 16) & 0xFF);  // red
-        b.push_back(0);
-    }
-    for (int y = img.height - 1; y >= 0; --y) {
-        Bytes row(stride, 0);
-        for (int x = 0; x < img.width; ++x) {
-            const std::uint8_t v = img.at(x, y);
-            if (bpp == 4)
-                row[x / 2] |= (x % 2 == 0) ? (v & 0xF) << 4 : (v & 0xF);
-            else if (v & 1)
-                row[x / 8] |= 0x80 >> (x % 8);
-        }
-        b.insert(b.end(), row.begin(), row.end());
-    }
-    return b;
+    dibwrite::Dib dib;
+    dib.header.width = img.width;
+    dib.header.height = img.height;  // bottom-up rows
+    dib.header.bitCount = static_cast<std::uint16_t>(bpp);
+    dib.header.sizeImage =
+        static_cast<std::uint32_t>(dibwrite::RowBytes(img.width, bpp) * img.height);
+    dib.header.clrUsed = static_cast<std::uint32_t>(tableSize);
+    dib.table.assign(table, table + tableSize);
+    dib.pixels = dibwrite::PackRows(img.width, img.height, bpp,
+                                    [&](int x, int y) { return std::uint32_t{img.at(x, y)}; });
+    return dibwrite::BitmapFile(dib);
 }
 
 void PngChunk(Bytes& out, const char* tag, const Bytes& data) {

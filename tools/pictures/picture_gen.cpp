@@ -1,6 +1,7 @@
 // Renders a picture scene (a small text language of shapes, gradients and
 // soft lights) into a picture file: a 30-byte description followed by a
-// Windows bitmap, 8 bits with a colour table or 24 bits. Deterministic: the
+// Windows bitmap, 8 bits with a colour table or 24 bits, written by the
+// shared bitmap writer. Deterministic: the
 // same scene always gives the same bytes, so the shipped pictures can be
 // rebuilt and compared.
 //
@@ -36,6 +37,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "dib_writer.h"
 
 namespace {
 
@@ -360,15 +363,6 @@ std::vector<Rgb> MedianCut(const std::map<Rgb, std::uint32_t>& histogram, int co
     return table;
 }
 
-void Put16(std::vector<std::uint8_t>& v, std::uint32_t x) {
-    v.push_back(x & 0xFF);
-    v.push_back((x >> 8) & 0xFF);
-}
-void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
-
 std::vector<std::uint8_t> Encode(const Scene& s, std::vector<Rgb>& shown) {
     const Image& img = s.image;
     const std::size_t pixels = static_cast<std::size_t>(img.width) * img.height;
@@ -413,53 +407,24 @@ std::vector<std::uint8_t> Encode(const Scene& s, std::vector<Rgb>& shown) {
         }
     }
 
-    const std::uint32_t bits = s.depth;
-    const std::uint32_t row = (img.width * bits + 31) / 32 * 4;
-    const std::uint32_t tableBytes = 4 * static_cast<std::uint32_t>(table.size());
-    const std::uint32_t offBits = 14 + 40 + tableBytes;
-    const std::uint32_t imageBytes = row * img.height;
-
-    std::vector<std::uint8_t> out(30, 0);
-    std::memcpy(out.data(), s.description.data(), s.description.size());
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, offBits + imageBytes);
-    Put32(out, 0);
-    Put32(out, offBits);
-    Put32(out, 40);
-    Put32(out, img.width);
-    Put32(out, img.height);
-    Put16(out, 1);
-    Put16(out, bits);
-    Put32(out, 0);  // uncompressed
-    Put32(out, imageBytes);
-    Put32(out, 2835);  // 72 dots per inch
-    Put32(out, 2835);
+    const int bits = s.depth;
+    dibwrite::Dib dib;
+    dib.header.width = img.width;
+    dib.header.height = img.height;
+    dib.header.bitCount = static_cast<std::uint16_t>(bits);
+    dib.header.sizeImage = static_cast<std::uint32_t>(dibwrite::RowBytes(img.width, bits)) *
+                           static_cast<std::uint32_t>(img.height);
     // A full table is written as 0 (the depth's own count), a smaller one
     // with its length.
-    Put32(out, table.size() == 256 ? 0 : static_cast<std::uint32_t>(table.size()));
-    Put32(out, 0);
-    for (const Rgb& c : table) {
-        out.push_back(c[2]);
-        out.push_back(c[1]);
-        out.push_back(c[0]);
-        out.push_back(0);
-    }
-    for (int y = img.height - 1; y >= 0; --y) {  // bottom-up rows
-        const std::size_t start = out.size();
-        for (int x = 0; x < img.width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * img.width + x;
-            if (bits == 8) {
-                out.push_back(index[i]);
-            } else {
-                out.push_back(exact[i][2]);
-                out.push_back(exact[i][1]);
-                out.push_back(exact[i][0]);
-            }
-        }
-        out.resize(start + row, 0);
-    }
-    return out;
+    dib.header.clrUsed = table.size() == 256 ? 0 : static_cast<std::uint32_t>(table.size());
+    for (const Rgb& c : table)
+        dib.table.push_back((std::uint32_t{c[0]} << 16) | (std::uint32_t{c[1]} << 8) | c[2]);
+    dib.pixels = dibwrite::PackRows(img.width, img.height, bits, [&](int x, int y) {
+        const std::size_t i = static_cast<std::size_t>(y) * img.width + x;
+        if (bits == 8) return std::uint32_t{index[i]};
+        return (std::uint32_t{exact[i][0]} << 16) | (std::uint32_t{exact[i][1]} << 8) | exact[i][2];
+    });
+    return dibwrite::PictureFile(s.description, dib);
 }
 
 }  // namespace
