@@ -16,6 +16,7 @@
 #include "platform/base/log.h"
 #include "platform/sound/sound.h"
 #include "platform/window/application.h"
+#include "platform/window/dialog.h"
 #include "platform/window/icon.h"
 #include "platform/window/message.h"
 #include "platform/window/placement.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
         argc, argv, "purrl",
         platform::window::LoadIconA(platform::module::GetModuleHandleA(nullptr), IDR_MAINFRAME));
     EnterDataDirectory();
+    platform::window::SetResourceModule(platform::module::GetModuleHandleA(nullptr));
 
     CPurrlApp app;
     app.m_nCmdShow = nCmdShow;
