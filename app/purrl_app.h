@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/cat.h"
+#include "dialogs/sound_dlg.h"
 #include "engine/cat_host.h"
 #include "platform/base/version.h"
 #include "platform/base/wintypes.h"
@@ -38,7 +39,7 @@ struct CSingleDocTemplate {
     std::function<std::unique_ptr<platform::window::FrameWnd>(CPurrlApp&)> createFrame;
 };
 
-class CPurrlApp : public CCatHost {
+class CPurrlApp : public CCatHost, public CSoundHost {
 public:
     CPurrlApp();
     ~CPurrlApp() override;
@@ -71,6 +72,19 @@ public:
 
     // Plays the sound choice through both gates.
     void PlayEventSound(int choice) override;
+
+    // The commands of the dialogs the application owns, reached from all
+    // three menus, and their update handlers.
+    void OnCatSound();
+    void OnCatColor();
+    void OnCatBackground();
+    void OnAppAbout();
+    void OnUpdateCatSound(platform::window::CCmdUI* pCmdUI);
+    void OnUpdateCatBackground(platform::window::CCmdUI* pCmdUI);
+
+    // CSoundHost: the sound switch is the run-time EnableSound.
+    BOOL GetSoundSwitch() const override { return m_bEnableSound; }
+    void SetSoundSwitch(BOOL bOn) override { m_bEnableSound = bOn; }
 
     // CCatHost
     int GetPlatform() const override { return m_nPlatform; }

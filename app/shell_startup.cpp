@@ -131,16 +131,13 @@ void CPurrlApp::SetKeepOnTop(BOOL bOnTop) {
 }
 
 void CPurrlApp::RegisterCommands() {
-    // The dialogs of Sound, Color, Background and About come with their own
-    // work; until then their commands are offered and do nothing.
-    m_commands.OnCommand(ID_CAT_SOUND, [] {});
-    m_commands.OnCommand(ID_CAT_COLOR, [] {});
-    m_commands.OnCommand(ID_CAT_BACKGROUND, [] {});
-    m_commands.OnCommand(ID_APP_ABOUT, [] {});
-    m_commands.OnUpdateCommandUI(ID_CAT_SOUND,
-                                 [this](CCmdUI* ui) { ui->Enable(m_bSoundAvailable); });
+    m_commands.OnCommand(ID_CAT_SOUND, [this] { OnCatSound(); });
+    m_commands.OnCommand(ID_CAT_COLOR, [this] { OnCatColor(); });
+    m_commands.OnCommand(ID_CAT_BACKGROUND, [this] { OnCatBackground(); });
+    m_commands.OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_commands.OnUpdateCommandUI(ID_CAT_SOUND, [this](CCmdUI* ui) { OnUpdateCatSound(ui); });
     m_commands.OnUpdateCommandUI(ID_CAT_BACKGROUND,
-                                 [this](CCmdUI* ui) { ui->Enable(m_bBackgroundImage); });
+                                 [this](CCmdUI* ui) { OnUpdateCatBackground(ui); });
     // Close: the main window is asked to close, as its close box does.
     m_commands.OnCommand(ID_APP_EXIT, [this] {
         if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE, 0, 0);

@@ -1,5 +1,7 @@
 #include "ui/purrl_view.h"
 
+#include "dialogs/settings_dlg.h"
+
 #include "res/resource_ids.h"
 #include "platform/base/log.h"
 #include "platform/files/disk_file.h"
@@ -8,6 +10,7 @@
 #include "platform/gdi/regions.h"
 #include "platform/window/frame.h"
 #include "platform/window/menu.h"
+#include "platform/window/message_box.h"
 #include "platform/window/popup_menu.h"
 
 using namespace platform::window;
@@ -53,8 +56,42 @@ void CPurrlView::OnUpdateCatTrack(CCmdUI* pCmdUI) {
 }
 
 void CPurrlView::OnCatSettings() {
-    // The Settings dialog comes with its own work; until then the command
-    // is offered and changes nothing.
+    CCat* cat = m_app.m_pCat;
+    if (!cat) return;
+    CSettingsDlg dlg;
+    dlg.m_nTravelDistance = cat->m_nTravelDistance;
+    dlg.m_nUpdateFrequency = cat->m_nUpdateFrequency;
+    dlg.m_nExtraDelay = cat->m_nExtraDelay;
+    dlg.m_fFactor = cat->m_fFactor;
+    dlg.m_bBackgroundImage = m_app.m_bBackgroundImage;
+    dlg.m_bOutlineCat = m_app.m_bOutlineCat;
+    dlg.m_bKeepOnTop = m_app.m_bKeepOnTop;
+    if (dlg.DoModal() != platform::window::IDOK) return;
+
+    // The cat is on the desktop while the main window is minimised.
+    platform::window::FrameWnd* frame = GetParentFrame();
+    WINDOWPLACEMENT wp{};
+    wp.length = 44;
+    const bool desktop = frame && frame->GetWindowPlacement(&wp) &&
+                         wp.showCmd == platform::window::SW_SHOWMINIMIZED;
+    if (desktop)
+        m_app.StopDesktopCat();
+    else
+        KillTimer(kCatTimerId);
+    cat->m_nTravelDistance = dlg.m_nTravelDistance;
+    cat->m_nUpdateFrequency = dlg.m_nUpdateFrequency;
+    cat->m_nExtraDelay = dlg.m_nExtraDelay;
+    cat->m_fFactor = dlg.m_fFactor;
+    m_app.m_bBackgroundImage = dlg.m_bBackgroundImage;
+    m_app.m_bOutlineCat = dlg.m_bOutlineCat;
+    m_app.SetKeepOnTop(dlg.m_bKeepOnTop);
+    if (desktop) {
+        m_app.StartDesktopCat();
+    } else {
+        // Erased whole, so that the field is drawn with or without the picture.
+        InvalidateRect(nullptr, TRUE);
+        SetTimer(kCatTimerId, cat->m_nUpdateFrequency);
+    }
 }
 
 void CPurrlView::FreeBackground() {
