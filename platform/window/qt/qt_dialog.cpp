@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -94,8 +95,10 @@ class DialogWidget : public QDialog, public DialogView {
 public:
     DialogWidget(CDialog& dlg, QWidget* parent) : QDialog(parent), m_dlg(dlg) {
         setWindowTitle(FromUtf8(dlg.Template()->caption));
-        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        // A modal frame: a title, the window menu and the close box, and
+        // no minimise or maximise.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         setModal(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
         m_rowsTimer.setSingleShot(true);
@@ -722,7 +725,15 @@ public:
         QWidget* parent = nullptr;
         if (CDialog* owner = dlg.ParentDialog()) parent = static_cast<QWidget*>(owner->m_pNative);
         if (!parent && dlg.ParentFrame()) parent = FrameAccess::Widget(*dlg.ParentFrame());
+        // Without an owner the dialog belongs to the window that is active,
+        // as the main window owns its dialogs: it then stays above it and
+        // out of the taskbar. With the main window hidden (the cat on the
+        // desktop) it stands alone, so that it can be found.
         if (!parent) parent = QApplication::activeModalWidget();
+        if (!parent) parent = QApplication::activeWindow();
+        if (!parent)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && qobject_cast<QMainWindow*>(top)) parent = top;
         if (parent && !parent->isVisible()) parent = nullptr;
         DialogWidget widget(dlg, parent);
         dlg.m_pNative = &widget;
