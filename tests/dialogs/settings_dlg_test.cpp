@@ -66,9 +66,9 @@ TEST_F(SettingsDlgTest, OpensWithTheValuesAndTheTrackbarsSetUp) {
         struct Bar {
             int id, min, max, tic, pos;
         };
-        for (const Bar& b : {Bar{IDC_FREQ_SLIDER, 10, 1000, 100, 250},
-                             Bar{IDC_DIST_SLIDER, 5, 40, 5, 18},
-                             Bar{IDC_SIZE_SLIDER, 10, 30, 5, 15}}) {
+        for (const Bar& b :
+             {Bar{IDC_FREQ_SLIDER, 10, 1000, 100, 250}, Bar{IDC_DIST_SLIDER, 5, 40, 5, 18},
+              Bar{IDC_SIZE_SLIDER, 10, 30, 5, 15}}) {
             const ControlState* c = d.Item(b.id);
             EXPECT_EQ(c->rangeMin, b.min) << b.id;
             EXPECT_EQ(c->rangeMax, b.max) << b.id;
@@ -141,10 +141,10 @@ TEST_F(SettingsDlgTest, StoredNumbersOutOfRangeShowThemselvesBesideAClampedTrack
         const char *distText, *freqText;
         int distPos, freqPos;
     };
-    for (const Case& c :
-         {Case{3, 0, "3", "0", 5, 10}, Case{0xFFFFFFFFu, 0xFFFFFFFFu, "4294967295", "4294967295",
-                                            40, 1000},
-          Case{41, 5000, "41", "5000", 40, 1000}, Case{0x80000000u, 9, "2147483648", "9", 40, 10}}) {
+    for (const Case& c : {Case{3, 0, "3", "0", 5, 10},
+                          Case{0xFFFFFFFFu, 0xFFFFFFFFu, "4294967295", "4294967295", 40, 1000},
+                          Case{41, 5000, "41", "5000", 40, 1000},
+                          Case{0x80000000u, 9, "2147483648", "9", 40, 10}}) {
         SCOPED_TRACE(c.distText);
         dlg.m_nTravelDistance = c.distance;
         dlg.m_nUpdateFrequency = c.frequency;
@@ -199,9 +199,9 @@ TEST_F(SettingsDlgTest, TheSizeSetsTheTravelDistanceInProportion) {
         int pos, distance;
         const char* label;
     };
-    for (const Case& c : {Case{10, 12, "1 : 1.0"}, Case{13, 15, "1 : 1.3"}, Case{15, 18, "1 : 1.5"},
-                          Case{20, 24, "1 : 2.0"}, Case{25, 30, "1 : 2.5"},
-                          Case{30, 36, "1 : 3.0"}}) {
+    for (const Case& c :
+         {Case{10, 12, "1 : 1.0"}, Case{13, 15, "1 : 1.3"}, Case{15, 18, "1 : 1.5"},
+          Case{20, 24, "1 : 2.0"}, Case{25, 30, "1 : 2.5"}, Case{30, 36, "1 : 3.0"}}) {
         SCOPED_TRACE(c.pos);
         ASSERT_EQ(Run([&](CDialog& d) {
                       // Replaces a distance typed before.
@@ -258,7 +258,10 @@ TEST_F(SettingsDlgTest, LeavingANumberBoxClampsItThroughItsTrackbar) {
         {IDC_FREQ_EDIT, "4294967295", "10"},
         {IDC_FREQ_EDIT, "4294967296", "10"},  // beyond 32 bits reads as 0
         {IDC_FREQ_EDIT, "99999999999999999999999999999999999999999", "10"},
-        {IDC_FREQ_EDIT, "\xC3\xA9" "500", "10"},     // a non-ASCII letter first
+        {IDC_FREQ_EDIT,
+         "\xC3\xA9"
+         "500",
+         "10"},                                                         // a non-ASCII letter first
         {IDC_FREQ_EDIT, "\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90", "10"},  // full-width digits
         {IDC_FREQ_EDIT, "500\xC3\xA9", "500"},
         {IDC_FREQ_EDIT, std::string(5000, '7').c_str(), "10"},
@@ -369,7 +372,7 @@ TEST_F(SettingsDlgTest, OkParsesEachBoxAsAnUnsignedNumber) {
         {"42a", notANumber, 0},
         {"4 2", notANumber, 0},
         {"\xC3\xA9", notANumber, 0},
-        {"42\xC2\xA0", notANumber, 0},          // a no-break space is no blank
+        {"42\xC2\xA0", notANumber, 0},                // a no-break space is no blank
         {std::string(31, ' ') + "5", notANumber, 0},  // only 31 characters are read
         {std::string(30, ' ') + "5" + std::string(5000, 'x'), "", 5},
     };
@@ -451,9 +454,9 @@ TEST_F(SettingsDlgTest, SetDefaultResetsTheMotionAndLeavesTheSwitches) {
 }
 
 TEST_F(SettingsDlgTest, CancelHandsBackNothing) {
-    for (auto close : {+[](CDialog& d) { d.UserClick(IDCANCEL); },
-                       +[](CDialog& d) { d.UserPressEscape(); },
-                       +[](CDialog& d) { d.UserClose(); }}) {
+    for (auto close :
+         {+[](CDialog& d) { d.UserClick(IDCANCEL); }, +[](CDialog& d) { d.UserPressEscape(); },
+          +[](CDialog& d) { d.UserClose(); }}) {
         EXPECT_EQ(Run([&](CDialog& d) {
                       d.UserMoveTrackbar(IDC_FREQ_SLIDER, 900);
                       d.UserMoveTrackbar(IDC_SIZE_SLIDER, 25);
