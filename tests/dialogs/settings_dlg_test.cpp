@@ -241,7 +241,7 @@ TEST_F(SettingsDlgTest, TheSizeLabelIgnoresTheLocale) {
 TEST_F(SettingsDlgTest, LeavingANumberBoxClampsItThroughItsTrackbar) {
     struct Case {
         int edit;
-        const char* typed;
+        std::string typed;
         const char* shown;
     };
     const Case cases[] = {
@@ -258,19 +258,16 @@ TEST_F(SettingsDlgTest, LeavingANumberBoxClampsItThroughItsTrackbar) {
         {IDC_FREQ_EDIT, "4294967295", "10"},
         {IDC_FREQ_EDIT, "4294967296", "10"},  // beyond 32 bits reads as 0
         {IDC_FREQ_EDIT, "99999999999999999999999999999999999999999", "10"},
-        {IDC_FREQ_EDIT,
-         "\xC3\xA9"
-         "500",
-         "10"},                                                         // a non-ASCII letter first
+        {IDC_FREQ_EDIT, "\xC3\xA9\x35\x30\x30", "10"},  // a non-ASCII letter, then 500
         {IDC_FREQ_EDIT, "\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x90", "10"},  // full-width digits
         {IDC_FREQ_EDIT, "500\xC3\xA9", "500"},
-        {IDC_FREQ_EDIT, std::string(5000, '7').c_str(), "10"},
+        {IDC_FREQ_EDIT, std::string(5000, '7'), "10"},
         {IDC_DIST_EDIT, "3", "5"},
         {IDC_DIST_EDIT, "41", "40"},
         {IDC_DIST_EDIT, "17", "17"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.typed).substr(0, 40));
+        SCOPED_TRACE(c.typed.substr(0, 40));
         Run([&](CDialog& d) {
             d.UserFocus(c.edit);
             d.UserType(c.edit, c.typed);
