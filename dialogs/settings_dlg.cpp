@@ -19,7 +19,9 @@ constexpr int kDefaultFrequency = 120, kDefaultDistance = 12, kDefaultSize = 10;
 constexpr int kDefaultExtraDelay = 10;
 
 // The size factor and the size trackbar's position (tenths) in one place.
-float FactorFromPosition(int pos) { return FactorFromTenths(static_cast<UINT>(pos)); }
+float FactorFromPosition(int pos) {
+    return FactorFromTenths(static_cast<UINT>(pos));
+}
 
 // A stored value as a trackbar position: one beyond what a position can
 // hold still lands at the trackbar's upper end.
@@ -30,10 +32,14 @@ int PositionFromValue(UINT value) {
 
 // Rounded to the nearest tenth; a factor far out of range, or not a number,
 // still gives a position the trackbar can clamp.
-int PositionFromFactor(float factor) { return PositionFromValue(TenthsFromFactor(factor)); }
+int PositionFromFactor(float factor) {
+    return PositionFromValue(TenthsFromFactor(factor));
+}
 
 // Travel distance in step with the cat's size: 12 points at the normal size.
-int DistanceForSize(int pos) { return pos * 6 / 5; }
+int DistanceForSize(int pos) {
+    return pos * 6 / 5;
+}
 
 }  // namespace
 
