@@ -23,6 +23,10 @@ void DesktopTimerProc(Window* /*hwnd*/, UINT /*uMsg*/, UINT /*idEvent*/, DWORD /
     if (app && app->m_pCat) app->m_pCat->Step(nullptr, FALSE);
 }
 
+// The items desktop mode appends to the system menu, after the standard ones:
+// a separator, Settings, Sound, Color, Track, a separator and About.
+constexpr UINT kAppendedSystemItems = 7;
+
 }  // namespace
 
 void CPurrlApp::StartDesktopCat() {
@@ -55,8 +59,10 @@ void CPurrlApp::StopDesktopCat() {
             if (Menu* menu = m_pMainWnd->GetSystemMenu(FALSE)) {
                 // From the last appended item to the first: the standard
                 // items come first (seven in the newer style, nine in the older).
-                const UINT last = m_nPlatform == kPlatformNewShell ? 13 : 15;
-                for (UINT pos = last; pos + 7 > last; --pos) menu->RemoveMenu(pos, MF_BYPOSITION);
+                const UINT standard = m_nPlatform == kPlatformNewShell ? 7 : 9;
+                const UINT last = standard + kAppendedSystemItems - 1;
+                for (UINT pos = last; pos + kAppendedSystemItems > last; --pos)
+                    menu->RemoveMenu(pos, MF_BYPOSITION);
             }
         }
         RepaintDesktopSurface();
