@@ -26,7 +26,7 @@ constexpr ButtonTarget kButtons[] = {
 
 // What outline mode leaves without meaning: the body and the three further
 // colours.
-constexpr int kColourModeOnly[] = {IDC_LABEL_BODY, IDC_LABEL_1,  IDC_LABEL_2, IDC_LABEL_3,
+constexpr int kColourModeOnly[] = {IDC_LABEL_BODY, IDC_LABEL_1, IDC_LABEL_2, IDC_LABEL_3,
                                    IDC_COLOR_BODY, IDC_COLOR_1, IDC_COLOR_2, IDC_COLOR_3};
 
 bool PtInRect(const RECT& r, POINT p) {

@@ -36,10 +36,10 @@ public:
     // The custom colours of a fresh run: the bright and the dark colours of
     // the classic sixteen.
     static constexpr platform::window::CustomColors kStartCustomColors = {
-        RGB(255, 0, 255), RGB(0, 0, 255),   RGB(0, 255, 255), RGB(0, 255, 0),
-        RGB(255, 255, 0), RGB(255, 0, 0),   RGB(192, 192, 192), RGB(255, 255, 255),
-        RGB(128, 0, 128), RGB(0, 0, 128),   RGB(0, 128, 128), RGB(0, 128, 0),
-        RGB(128, 128, 0), RGB(128, 0, 0),   RGB(128, 128, 128), RGB(0, 0, 0)};
+        RGB(255, 0, 255), RGB(0, 0, 255), RGB(0, 255, 255),   RGB(0, 255, 0),
+        RGB(255, 255, 0), RGB(255, 0, 0), RGB(192, 192, 192), RGB(255, 255, 255),
+        RGB(128, 0, 128), RGB(0, 0, 128), RGB(0, 128, 128),   RGB(0, 128, 0),
+        RGB(128, 128, 0), RGB(128, 0, 0), RGB(128, 128, 128), RGB(0, 0, 0)};
     // The sprites of the preview: the one that shows all five map colours,
     // and a running cat for the outline.
     static constexpr int kColorPreviewSprite = 152;

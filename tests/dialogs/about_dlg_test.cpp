@@ -49,9 +49,9 @@ TEST_F(AboutDlgTest, VersionLinesNameThisBuildAndTheSystemsItRunsOn) {
     const INT_PTR result = Run([](CDialog& d) {
         EXPECT_EQ(d.GetDlgItemText(IDC_ABOUT_VERSION), "Version " PURRL_VERSION " for");
         EXPECT_EQ(d.GetDlgItemText(IDC_ABOUT_DATE), PURRL_RELEASE_DATE);
-        EXPECT_EQ(d.GetDlgItemText(IDC_ABOUT_PLATFORM1) + " " +
-                      d.GetDlgItemText(IDC_ABOUT_PLATFORM2),
-                  "Linux desktops: X11 and XWayland");
+        EXPECT_EQ(
+            d.GetDlgItemText(IDC_ABOUT_PLATFORM1) + " " + d.GetDlgItemText(IDC_ABOUT_PLATFORM2),
+            "Linux desktops: X11 and XWayland");
         for (const ControlState& c : d.Controls())
             EXPECT_EQ(c.text.find("Windows"), std::string::npos) << c.text;
         EXPECT_EQ(d.GetFocusID(), IDOK);

@@ -392,10 +392,10 @@ TEST_F(ColorDlgTest, StoredColourIsTheOneTheDisplayShowsSoAClickFindsItAgain) {
 TEST_F(ColorDlgTest, CustomColoursStartAsGivenAndLastForTheRun) {
     // Red, green, blue of each, in the table's order.
     const CustomColors start = {
-        RGB(255, 0, 255), RGB(0, 0, 255),     RGB(0, 255, 255),   RGB(0, 255, 0),
-        RGB(255, 255, 0), RGB(255, 0, 0),     RGB(192, 192, 192), RGB(255, 255, 255),
-        RGB(128, 0, 128), RGB(0, 0, 128),     RGB(0, 128, 128),   RGB(0, 128, 0),
-        RGB(128, 128, 0), RGB(128, 0, 0),     RGB(128, 128, 128), RGB(0, 0, 0)};
+        RGB(255, 0, 255), RGB(0, 0, 255), RGB(0, 255, 255),   RGB(0, 255, 0),
+        RGB(255, 255, 0), RGB(255, 0, 0), RGB(192, 192, 192), RGB(255, 255, 255),
+        RGB(128, 0, 128), RGB(0, 0, 128), RGB(0, 128, 128),   RGB(0, 128, 0),
+        RGB(128, 128, 0), RGB(128, 0, 0), RGB(128, 128, 128), RGB(0, 0, 0)};
     EXPECT_EQ(CColorDlg::kStartCustomColors, start);
     chooser.changeCustom = RGB(12, 34, 56);
     Run([&](CDialog& d) { d.UserClick(IDC_COLOR_BODY); });
