@@ -1,6 +1,8 @@
 // The application's commands: each copies the current values into its
 // dialog, runs it, and applies what came back after OK. Nothing is stored
 // here; the settings go to the store at exit.
+#include "dialogs/about_dlg.h"
+#include "dialogs/color_dlg.h"
 #include "dialogs/sound_dlg.h"
 #include "app/purrl_app.h"
 #include "platform/window/message_box.h"
@@ -29,11 +31,18 @@ void CPurrlApp::OnCatSound() {
     m_bTestSound = dlg.m_bTestSound;
 }
 
-void CPurrlApp::OnCatColor() {}
+void CPurrlApp::OnCatColor() {
+    // The dialog applies every colour at once and undoes them on Cancel.
+    CColorDlg dlg(m_pMainWnd, *this, m_pCat);
+    dlg.DoModal();
+}
 
 void CPurrlApp::OnCatBackground() {}
 
-void CPurrlApp::OnAppAbout() {}
+void CPurrlApp::OnAppAbout() {
+    CAboutDlg dlg;
+    dlg.DoModal();
+}
 
 void CPurrlApp::OnUpdateCatSound(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bSoundAvailable); }
 

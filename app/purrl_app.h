@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/cat.h"
+#include "dialogs/color_dlg.h"
 #include "dialogs/sound_dlg.h"
 #include "engine/cat_host.h"
 #include "platform/base/version.h"
@@ -39,7 +40,7 @@ struct CSingleDocTemplate {
     std::function<std::unique_ptr<platform::window::FrameWnd>(CPurrlApp&)> createFrame;
 };
 
-class CPurrlApp : public CCatHost, public CSoundHost {
+class CPurrlApp : public CCatHost, public CSoundHost, public CColorHost {
 public:
     CPurrlApp();
     ~CPurrlApp() override;
@@ -86,6 +87,11 @@ public:
     BOOL GetSoundSwitch() const override { return m_bEnableSound; }
     void SetSoundSwitch(BOOL bOn) override { m_bEnableSound = bOn; }
 
+    // CColorHost: the colour map, edited in place, and the colour chooser's
+    // custom colours, kept for the run.
+    gdi::COLORMAP* GetColorMapEntries() override { return m_colorMap.data(); }
+    platform::window::CustomColors& GetCustomColors() override { return m_custColors; }
+
     // CCatHost
     int GetPlatform() const override { return m_nPlatform; }
     const gdi::COLORMAP* GetColorMap() const override { return m_colorMap.data(); }
@@ -120,6 +126,7 @@ public:
                                              {0x00008080, 0x00008080},
                                              {0x00000080, 0x00000080}}};
     int m_nColorMapCount = 5;
+    platform::window::CustomColors m_custColors = CColorDlg::kStartCustomColors;
 
     // Platform services the application uses (set by start-up or by tests).
     platform::sound::SoundOutput* m_pSound = nullptr;

@@ -329,6 +329,9 @@ private:
                                     Qt::AlignTop);
                 label->setWordWrap(!t.Has(style::NoWrap) && t.kind == ControlKind::CenterText);
                 label->setTextFormat(Qt::PlainText);
+                // Texts paint their own background over what the dialog
+                // draws beneath (the About picture), as static texts do.
+                label->setAutoFillBackground(true);
                 // Text never clips: a label one line high may grow to its
                 // text's width and height.
                 label->setMinimumSize(0, 0);
