@@ -5,6 +5,9 @@
 #include "dialogs/color_dlg.h"
 #include "dialogs/sound_dlg.h"
 #include "app/purrl_app.h"
+#include "picture/background_dlg.h"
+#include "platform/window/frame.h"
+#include "platform/window/view.h"
 #include "platform/window/message_box.h"
 
 using platform::window::CCmdUI;
@@ -37,7 +40,20 @@ void CPurrlApp::OnCatColor() {
     dlg.DoModal();
 }
 
-void CPurrlApp::OnCatBackground() {}
+void CPurrlApp::OnCatBackground() {
+    // The cat window shows the pictures: the main frame's active view.
+    platform::window::View* view = m_pMainWnd ? m_pMainWnd->GetActiveView() : nullptr;
+    auto* target = dynamic_cast<CBackgroundTarget*>(view);
+    if (!target) return;
+    CBackgroundDlg dlg(m_pMainWnd, *target, m_strBackgroundPicturePath, m_strBackgroundPicturePath);
+    dlg.m_bChangeEveryStart = m_bChangeBackground;
+    if (dlg.DoModal() != IDOK) return;
+    // The path is taken after showing: it stays as the dialog built it, not
+    // the full path loading records.
+    target->SetBackground(dlg.m_strFile);
+    m_strBackgroundPicturePath = dlg.m_strFile;
+    m_bChangeBackground = dlg.m_bChangeEveryStart;
+}
 
 void CPurrlApp::OnAppAbout() {
     CAboutDlg dlg;

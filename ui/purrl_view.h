@@ -15,10 +15,11 @@
 
 #include "app/purrl_app.h"
 #include "picture/dib.h"
+#include "picture/background_dlg.h"
 #include "picture/dib_palette.h"
 #include "platform/window/view.h"
 
-class CPurrlView : public platform::window::View {
+class CPurrlView : public platform::window::View, public CBackgroundTarget {
 public:
     // Loads the background picture from the application's picture path, so
     // that it is ready before the window's first erase (the window is made
@@ -37,7 +38,7 @@ public:
     void LoadBackground(const std::string& path);
     // Shows the picture at `path` instead of the current one (also when it
     // is the same file: it is read again) and repaints the whole window.
-    void SetBackground(const std::string& path);
+    void SetBackground(const std::string& path) override;
     // Realises the picture's palette in a context of this window; returns
     // how many system palette entries changed.
     int RealizePicturePalette(BOOL forceBackground);

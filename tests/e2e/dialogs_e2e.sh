@@ -164,15 +164,11 @@ if [ -z "$bg" ]; then
   fail "Background did not open from the menu bar"
 else
   shot background-open
-  # The list has the focus: the second picture, clicked with the mouse.
+  # The second picture, clicked with the mouse. Rows are a dialog unit
+  # row (8 units) high below the list's header; the dialog is 134 units high.
   eval "$(xdotool getwindowgeometry --shell "$bg")"
-  bx=$X by=$Y
-  echo "$BG_ROW_HINT" >/dev/null 2>&1 || true
-  xdotool key Down Down
-  sleep 0.2
-  # A click previews: on the selected row (found from the list's top).
-  row_y=$(( by + ${BG_ROW_Y:-60} ))
-  xdotool mousemove $((bx + 40)) "$row_y" click 1
+  row_y=$(awk -v y="$Y" -v h="$HEIGHT" 'BEGIN { u = h / 134; printf "%d", y + 18*u + 8*u + 8*u*1.5 + 2 }')
+  xdotool mousemove $((X + 30)) "$row_y" click 1
   sleep 0.8
   shot background-preview
   xdotool key alt+c   # "&Change picture with every start of Purrl!"

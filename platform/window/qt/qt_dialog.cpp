@@ -139,6 +139,7 @@ public:
         // until every text fits its control.
         const int wideX = (baseX * WidestTextRatio() + 99) / 100;
         if (wideX > baseX) m_dlg.LayOut(wideX, baseY);
+        m_baseX = std::max(baseX, wideX);
         AdjustRects();
         for (std::size_t i = 0; i < controls.size(); ++i) PlaceWidget(static_cast<int>(i));
         const SIZE size = m_dlg.ClientSize();
@@ -421,9 +422,16 @@ private:
                 lb->setSelectionMode(QAbstractItemView::SingleSelection);
                 QObject::connect(lb, &QListWidget::currentRowChanged, this,
                                  [this, id](int row) { m_dlg.UserSelectItem(id, row); });
-                QObject::connect(lb, &QListWidget::itemDoubleClicked, this, [this, id, lb](QListWidgetItem* item) {
-                    m_dlg.UserDoubleClickListBox(id, lb->row(item));
-                });
+                // Queued: the dialog may refill the list in its handler, which
+                // must not happen under the list's own event.
+                QObject::connect(
+                    lb, &QListWidget::itemDoubleClicked, this,
+                    [this, id, lb](QListWidgetItem* item) {
+                        const int row = lb->row(item);
+                        QMetaObject::invokeMethod(
+                            this, [this, id, row] { m_dlg.UserDoubleClickListBox(id, row); },
+                            Qt::QueuedConnection);
+                    });
                 w = lb;
                 break;
             }
@@ -437,16 +445,22 @@ private:
                 tv->header()->setSortIndicatorShown(false);
                 tv->header()->setStretchLastSection(false);
                 tv->setSortingEnabled(false);
-                QObject::connect(tv, &QTreeWidget::currentItemChanged, this,
-                                 [this, id, tv](QTreeWidgetItem* item, QTreeWidgetItem*) {
-                                     m_dlg.UserSelectItem(id, item ? tv->indexOfTopLevelItem(item) : -1);
-                                 });
+                // The selection, not the current item: the view makes its
+                // first row current when it takes the focus, which selects
+                // nothing.
+                QObject::connect(tv, &QTreeWidget::itemSelectionChanged, this, [this, id, tv] {
+                    const QList<QTreeWidgetItem*> chosen = tv->selectedItems();
+                    m_dlg.UserSelectItem(id, chosen.isEmpty() ? -1 : tv->indexOfTopLevelItem(chosen.front()));
+                });
                 QObject::connect(tv, &QTreeWidget::itemClicked, this, [this, id, tv](QTreeWidgetItem* item, int) {
                     m_dlg.UserClickListItem(id, tv->indexOfTopLevelItem(item));
                 });
                 QObject::connect(tv, &QTreeWidget::itemDoubleClicked, this,
                                  [this, id, tv](QTreeWidgetItem* item, int) {
-                                     m_dlg.UserDoubleClickListItem(id, tv->indexOfTopLevelItem(item));
+                                     const int row = tv->indexOfTopLevelItem(item);
+                                     QMetaObject::invokeMethod(
+                                         this, [this, id, row] { m_dlg.UserDoubleClickListItem(id, row); },
+                                         Qt::QueuedConnection);
                                  });
                 w = tv;
                 break;
@@ -662,8 +676,11 @@ private:
                 } else if (auto* tv = qobject_cast<QTreeWidget*>(w)) {
                     if (m_rowsDirty[static_cast<std::size_t>(index)]) SyncRows(index);
                     QTreeWidgetItem* item = c.curSel >= 0 ? tv->topLevelItem(c.curSel) : nullptr;
-                    tv->setCurrentItem(item);
-                    if (!item) tv->clearSelection();
+                    tv->clearSelection();
+                    if (item) {
+                        tv->setCurrentItem(item);
+                        item->setSelected(true);
+                    }
                 }
                 break;
             case ControlChange::Columns:
@@ -672,8 +689,21 @@ private:
                     for (const auto& col : c.columns) headings << FromUtf8(col.heading);
                     tv->setColumnCount(std::max<int>(1, static_cast<int>(c.columns.size())));
                     tv->setHeaderLabels(headings);
-                    for (std::size_t i = 0; i < c.columns.size(); ++i)
-                        tv->setColumnWidth(static_cast<int>(i), c.columns[i].width);
+                    // Column widths are in the pixels of the classic dialog
+                    // font (6 pixels a character): they grow with the font,
+                    // and the last column takes what is left of the list.
+                    const double scale = std::max(1.0, m_baseX / 6.0);
+                    int used = 0;
+                    for (std::size_t i = 0; i + 1 < c.columns.size(); ++i) {
+                        const int w = static_cast<int>(c.columns[i].width * scale);
+                        tv->setColumnWidth(static_cast<int>(i), w);
+                        used += w;
+                    }
+                    if (!c.columns.empty()) {
+                        const int rest = tv->viewport()->width() - used;
+                        tv->setColumnWidth(static_cast<int>(c.columns.size()) - 1,
+                                           std::max(rest, c.columns.back().width));
+                    }
                     tv->setHeaderHidden(c.columns.empty());
                 }
                 break;
@@ -719,6 +749,7 @@ private:
     QPointer<QWidget> m_pendingFocus;
     bool m_settingFocus = false;
     int m_lastSliderAction = QAbstractSlider::SliderMove;
+    int m_baseX = 6;
 };
 
 class QtDialogRunner : public DialogRunner {

@@ -161,6 +161,7 @@ TEST_F(DialogOnScreen, ControlsMovedByTheCodeAreSilentAndByThePersonAreHeard) {
         const QRect second = list->visualItemRect(list->topLevelItem(1));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        window_test::Pump(50);
         QTest::keyClick(w, Qt::Key_Escape);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
