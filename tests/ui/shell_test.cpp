@@ -3,6 +3,11 @@
 // notification icon, the cat window's commands and shutdown.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTest>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,6 +24,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/notify_icon.h"
 #include "platform/window/popup_menu.h"
+#include "platform/window/qt/qt_widgets.h"
 #include "platform/window/timer.h"
 #include "platform/window/view.h"
 #include "ui/main_frame.h"
@@ -325,4 +331,140 @@ TEST_F(ShellTest, StoppingDesktopModeWithoutItRunningDoesNothing) {
     m_app->StopDesktopCat();
     EXPECT_EQ(SystemMenu().GetMenuItemCount(), items);
     EXPECT_FALSE(g_bDesktopStopped) << "the flag is set only by a real stop";
+}
+
+namespace {
+
+// What each dialog command opens, by its window title.
+const struct {
+    UINT id;
+    const char* title;
+} kDialogCommands[] = {
+    {ID_CAT_SETTINGS, "Purrl! Settings"}, {ID_CAT_SOUND, "Sound"},   {ID_CAT_COLOR, "Color"},
+    {ID_CAT_BACKGROUND, "Background"},     {ID_APP_ABOUT, "About Purrl!"},
+};
+
+// Chooses the action of command `id` once a popup opens.
+void ChooseWhenPopupOpens(UINT id) {
+    window_test::WhenPopupOpens([id](QMenu* menu) -> QAction* {
+        for (QAction* a : menu->actions())
+            if (ActionCommand(a) == id) return a;
+        return nullptr;
+    });
+}
+
+// Notes the title of the dialog that opens, and closes it with Escape.
+void CloseDialogWhenItOpens(std::string* title) {
+    window_test::WhenDialogOpens([title](QWidget* w) {
+        *title = w->windowTitle().toStdString();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w, &esc);
+    });
+}
+
+}  // namespace
+
+TEST_F(ShellTest, EveryCommandOfEveryMenuReachesItsHandler) {
+    Start();
+    // The menu bar: the popups' own actions.
+    QMenuBar* bar = FrameAccess::Widget(Frame())->menuBar();
+    auto barAction = [&](UINT id) -> QAction* {
+        for (QAction* top : bar->actions())
+            if (QMenu* popup = top->menu())
+                for (QAction* a : popup->actions())
+                    if (ActionCommand(a) == id) return a;
+        return nullptr;
+    };
+    for (const auto& c : kDialogCommands) {
+        // The menu bar.
+        std::string title;
+        CloseDialogWhenItOpens(&title);
+        QAction* a = barAction(c.id);
+        ASSERT_NE(a, nullptr) << c.id;
+        a->trigger();
+        Pump(500, [&] { return !title.empty(); });
+        EXPECT_EQ(title, c.title) << "menu bar, " << c.id;
+
+        // The cat window's context menu, which holds all but About.
+        if (c.id != ID_APP_ABOUT) {
+            title.clear();
+            CloseDialogWhenItOpens(&title);
+            ChooseWhenPopupOpens(c.id);
+            ViewAccess::RButtonDown(CatWindow(), 0, POINT{20, 20});
+            Pump(800, [&] { return !title.empty(); });
+            EXPECT_EQ(title, c.title) << "context menu, " << c.id;
+        }
+
+        // The notification icon's menu.
+        title.clear();
+        CloseDialogWhenItOpens(&title);
+        ChooseWhenPopupOpens(c.id);
+        Frame().SendMessage(WM_USER, IDR_TRAY, WM_RBUTTONUP);
+        Pump(800, [&] { return !title.empty(); });
+        EXPECT_EQ(title, c.title) << "tray menu, " << c.id;
+    }
+    // Track from each menu that holds it flips the trail.
+    const BOOL before = m_app->m_pCat->m_bTracking;
+    barAction(ID_CAT_TRACK)->trigger();
+    Pump(100);
+    EXPECT_NE(m_app->m_pCat->m_bTracking, before);
+    ChooseWhenPopupOpens(ID_CAT_TRACK);
+    ViewAccess::RButtonDown(CatWindow(), 0, POINT{20, 20});
+    Pump(300, [&] { return m_app->m_pCat->m_bTracking == before; });
+    EXPECT_EQ(m_app->m_pCat->m_bTracking, before);
+    ChooseWhenPopupOpens(ID_CAT_TRACK);
+    Frame().SendMessage(WM_USER, IDR_TRAY, WM_RBUTTONUP);
+    Pump(300, [&] { return m_app->m_pCat->m_bTracking != before; });
+    EXPECT_NE(m_app->m_pCat->m_bTracking, before);
+    // Open Purrl! Window from the tray menu, in desktop mode.
+    Minimise();
+    Pump(700, [&] { return !Frame().IsWindowVisible(); });
+    ChooseWhenPopupOpens(ID_TRAY_OPEN);
+    Frame().SendMessage(WM_USER, IDR_TRAY, WM_RBUTTONUP);
+    Pump(800, [&] { return Frame().IsWindowVisible(); });
+    EXPECT_TRUE(Frame().IsWindowVisible());
+}
+
+TEST_F(ShellTest, CloseFromTheMenuBarAndFromTheTrayMenuEndsTheRun) {
+    for (bool fromTray : {false, true}) {
+        Start();
+        if (fromTray) {
+            ChooseWhenPopupOpens(ID_APP_EXIT);
+            Frame().SendMessage(WM_USER, IDR_TRAY, WM_RBUTTONUP);
+        } else {
+            for (QAction* top : FrameAccess::Widget(Frame())->menuBar()->actions())
+                if (QMenu* popup = top->menu())
+                    for (QAction* a : popup->actions())
+                        if (ActionCommand(a) == ID_APP_EXIT) a->trigger();
+        }
+        Pump(800, [&] { return !Frame().IsWindow(); });
+        EXPECT_FALSE(Frame().IsWindow()) << (fromTray ? "tray" : "menu bar");
+        m_app->ExitInstance();
+        m_app.reset();
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+}
+
+TEST_F(ShellTest, SettingsConfirmedInDesktopModeRestartTheDesktopTimer) {
+    Start();
+    Minimise();
+    Pump(700, [&] { return !Frame().IsWindowVisible(); });
+    const UINT before = m_app->m_nDesktopTimer;
+    ASSERT_NE(before, 0u);
+    window_test::WhenDialogOpens([](QWidget* w) {
+        // The frequency box: 300, then OK with Enter.
+        auto edits = w->findChildren<QLineEdit*>();
+        ASSERT_FALSE(edits.isEmpty());
+        edits[0]->setFocus();
+        edits[0]->selectAll();
+        QTest::keyClicks(edits[0], "300");
+        QTest::keyClick(edits[0], Qt::Key_Return);
+    });
+    ChooseWhenPopupOpens(ID_CAT_SETTINGS);
+    Frame().SendMessage(WM_USER, IDR_TRAY, WM_RBUTTONUP);
+    Pump(1000, [&] { return m_app->m_pCat->m_nUpdateFrequency == 300; });
+    EXPECT_EQ(m_app->m_pCat->m_nUpdateFrequency, 300u);
+    EXPECT_NE(m_app->m_nDesktopTimer, 0u);
+    EXPECT_FALSE(Frame().IsWindowVisible());
 }

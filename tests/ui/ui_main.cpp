@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#include "platform/module/module.h"
+#include "platform/window/application.h"
+#include "platform/window/dialog.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +19,8 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::window::InstallToolkitDialogs();
+    platform::window::SetResourceModule(platform::module::GetModuleHandleA(nullptr));
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     rmdir(runtime.c_str());
