@@ -1,14 +1,14 @@
 // The application's commands: each copies the current values into its
 // dialog, runs it, and applies what came back after OK. Nothing is stored
 // here; the settings go to the store at exit.
+#include "app/purrl_app.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/color_dlg.h"
 #include "dialogs/sound_dlg.h"
-#include "app/purrl_app.h"
 #include "picture/background_dlg.h"
 #include "platform/window/frame.h"
-#include "platform/window/view.h"
 #include "platform/window/message_box.h"
+#include "platform/window/view.h"
 
 using platform::window::CCmdUI;
 using platform::window::IDOK;
@@ -60,6 +60,10 @@ void CPurrlApp::OnAppAbout() {
     dlg.DoModal();
 }
 
-void CPurrlApp::OnUpdateCatSound(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bSoundAvailable); }
+void CPurrlApp::OnUpdateCatSound(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_bSoundAvailable);
+}
 
-void CPurrlApp::OnUpdateCatBackground(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bBackgroundImage); }
+void CPurrlApp::OnUpdateCatBackground(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_bBackgroundImage);
+}

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/cat.h"
 #include "dialogs/color_dlg.h"
 #include "dialogs/sound_dlg.h"
+#include "engine/cat.h"
 #include "engine/cat_host.h"
 #include "platform/base/version.h"
 #include "platform/base/wintypes.h"

@@ -2,7 +2,6 @@
 // cat over the desktop surface, and the window's system menu carries the
 // cat's commands.
 #include "app/purrl_app.h"
-#include "res/resource_ids.h"
 #include "app/shell_parts.h"
 #include "engine/desktop_finder.h"
 #include "engine/platform_code.h"
@@ -10,6 +9,7 @@
 #include "platform/window/frame.h"
 #include "platform/window/menu.h"
 #include "platform/window/timer.h"
+#include "res/resource_ids.h"
 
 using namespace platform::window;
 

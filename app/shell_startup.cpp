@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/purrl_app.h"
-#include "res/resource_ids.h"
 #include "app/shell_parts.h"
 #include "platform/base/log.h"
 #include "platform/sound/sound.h"
@@ -12,6 +11,7 @@
 #include "platform/window/menu.h"
 #include "platform/window/message_box.h"
 #include "platform/window/timer.h"
+#include "res/resource_ids.h"
 
 using namespace platform::window;
 

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "app/purrl_app.h"
-#include "res/resource_ids.h"
 #include "platform/base/log.h"
 #include "platform/sound/sound.h"
 #include "platform/window/application.h"
@@ -21,6 +20,7 @@
 #include "platform/window/message.h"
 #include "platform/window/placement.h"
 #include "platform/window/session.h"
+#include "res/resource_ids.h"
 #include "ui/main_frame.h"
 #include "ui/purrl_view.h"
 

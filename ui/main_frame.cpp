@@ -1,9 +1,9 @@
 #include "ui/main_frame.h"
 
-#include "res/resource_ids.h"
 #include "platform/base/log.h"
 #include "platform/window/message.h"
 #include "platform/window/view.h"
+#include "res/resource_ids.h"
 
 using namespace platform::window;
 

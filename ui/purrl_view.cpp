@@ -2,7 +2,6 @@
 
 #include "dialogs/settings_dlg.h"
 
-#include "res/resource_ids.h"
 #include "platform/base/log.h"
 #include "platform/files/disk_file.h"
 #include "platform/gdi/brush.h"
@@ -12,6 +11,7 @@
 #include "platform/window/menu.h"
 #include "platform/window/message_box.h"
 #include "platform/window/popup_menu.h"
+#include "res/resource_ids.h"
 
 using namespace platform::window;
 
@@ -72,8 +72,8 @@ void CPurrlView::OnCatSettings() {
     platform::window::FrameWnd* frame = GetParentFrame();
     WINDOWPLACEMENT wp{};
     wp.length = 44;
-    const bool desktop = frame && frame->GetWindowPlacement(&wp) &&
-                         wp.showCmd == platform::window::SW_SHOWMINIMIZED;
+    const bool desktop =
+        frame && frame->GetWindowPlacement(&wp) && wp.showCmd == platform::window::SW_SHOWMINIMIZED;
     if (desktop)
         m_app.StopDesktopCat();
     else

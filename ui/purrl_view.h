@@ -14,8 +14,8 @@
 #include <string>
 
 #include "app/purrl_app.h"
-#include "picture/dib.h"
 #include "picture/background_dlg.h"
+#include "picture/dib.h"
 #include "picture/dib_palette.h"
 #include "platform/window/view.h"
 

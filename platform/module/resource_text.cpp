@@ -1,7 +1,7 @@
 #include "platform/module/resource_text.h"
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 
 namespace platform::module {
 
@@ -52,7 +52,7 @@ bool SplitLine(std::string_view s, ResourceLine* out, std::string* why) {
 }  // namespace
 
 std::optional<std::vector<ResourceLine>> SplitResourceText(std::string_view text,
-                                                          std::string* error) {
+                                                           std::string* error) {
     std::vector<ResourceLine> lines;
     int lineNo = 0;
     std::size_t pos = 0;

@@ -23,7 +23,7 @@ struct ResourceLine {
 // The non-empty lines of `text`, in order; nothing (and a reason naming the
 // line) when a quoted word is not closed.
 std::optional<std::vector<ResourceLine>> SplitResourceText(std::string_view text,
-                                                          std::string* error = nullptr);
+                                                           std::string* error = nullptr);
 
 // A decimal number that is the whole word, within [lo, hi]; no signs except
 // a leading '-' when lo is negative.

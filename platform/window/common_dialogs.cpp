@@ -39,7 +39,8 @@ INT_PTR CColorDialog::DoModal() {
     CustomColors scratch{};
     CustomColors* custom = m_pCustColors ? m_pCustColors : &scratch;
     COLORREF chosen = m_color;
-    const int result = g_colorChooser->ChooseColor(m_pParentWnd, m_color, m_dwFlags, custom, &chosen);
+    const int result =
+        g_colorChooser->ChooseColor(m_pParentWnd, m_color, m_dwFlags, custom, &chosen);
     if (result == IDOK) m_color = chosen & 0x00FFFFFFu;
     return result == IDOK ? IDOK : IDCANCEL;
 }

@@ -8,8 +8,12 @@ namespace platform::window {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string Replace(std::string text, const std::string& key, const std::string& value) {
     const auto at = text.find(key);
@@ -133,7 +137,8 @@ void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars) {
         return;
     }
     if (static_cast<long long>(value.size()) > nChars)
-        Warn(pDX, Replace("Please enter no more than %1 characters.", "%1", std::to_string(nChars)));
+        Warn(pDX,
+             Replace("Please enter no more than %1 characters.", "%1", std::to_string(nChars)));
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, BOOL& value) {

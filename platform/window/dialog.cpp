@@ -36,11 +36,17 @@ DialogRunner* SetDialogRunner(DialogRunner* runner) {
     return old;
 }
 
-DialogRunner* GetDialogRunner() { return g_runner; }
+DialogRunner* GetDialogRunner() {
+    return g_runner;
+}
 
-void SetResourceModule(const platform::module::Module* module) { g_module = module; }
+void SetResourceModule(const platform::module::Module* module) {
+    g_module = module;
+}
 
-const platform::module::Module* GetResourceModule() { return g_module; }
+const platform::module::Module* GetResourceModule() {
+    return g_module;
+}
 
 CDialog::CDialog(UINT nIDTemplate, FrameWnd* pParentWnd)
     : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
@@ -143,7 +149,9 @@ std::string CDialog::GetDlgItemText(int nID) const {
     return c ? c->text : std::string();
 }
 
-void CDialog::SetDlgItemInt(int nID, UINT nValue) { SetDlgItemText(nID, std::to_string(nValue)); }
+void CDialog::SetDlgItemInt(int nID, UINT nValue) {
+    SetDlgItemText(nID, std::to_string(nValue));
+}
 
 UINT CDialog::GetDlgItemInt(int nID, BOOL* pTrans) const {
     return ReadDlgItemUInt(GetDlgItemText(nID), pTrans);
@@ -273,8 +281,8 @@ void CDialog::UserStepUpDown(int nID, int delta) {
 void CDialog::UserSelectItem(int nID, int index) {
     ControlState* c = Item(nID);
     if (!c || m_bEnded || !c->enabled) return;
-    const int count = static_cast<int>(c->tmpl.kind == ControlKind::ListView ? c->rows.size()
-                                                                             : c->items.size());
+    const int count =
+        static_cast<int>(c->tmpl.kind == ControlKind::ListView ? c->rows.size() : c->items.size());
     if (index < -1 || index >= count) return;
     const bool changed = c->curSel != index;
     c->curSel = index;
@@ -355,7 +363,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::OnCommand(int nID, UINT nCode) {
     auto it = m_handlers.find({nID, nCode});

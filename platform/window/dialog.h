@@ -175,8 +175,8 @@ public:
     void UserClick(int nID);
     void UserMoveTrackbar(int nID, int pos, UINT code = TB_THUMBTRACK);
     void UserStepUpDown(int nID, int delta);
-    void UserSelectItem(int nID, int index);          // combo box, list box or list view
-    void UserClickListItem(int nID, int index);       // list view: select, NM_CLICK
+    void UserSelectItem(int nID, int index);           // combo box, list box or list view
+    void UserClickListItem(int nID, int index);        // list view: select, NM_CLICK
     void UserDoubleClickListItem(int nID, int index);  // list view: NM_DBLCLK
     void UserDoubleClickListBox(int nID, int index);   // list box: LBN_DBLCLK
     void UserPressEnter();   // the focused push button, else the default one

@@ -53,7 +53,9 @@ void CDlgItem::SetFocus() {
     if (m_pDlg) m_pDlg->GotoDlgCtrl(m_nID);
 }
 
-RECT CDlgItem::GetWindowRect() const { return m_pDlg ? m_pDlg->GetDlgItemRect(m_nID) : RECT{}; }
+RECT CDlgItem::GetWindowRect() const {
+    return m_pDlg ? m_pDlg->GetDlgItemRect(m_nID) : RECT{};
+}
 
 int CButton::GetCheck() const {
     ControlState* c = State();
@@ -178,7 +180,8 @@ int CSpinButtonCtrl::SetPos(int nPos) {
     ControlState* c = State();
     if (!c) return 0;
     const int old = c->pos;
-    c->pos = std::clamp(nPos, std::min(c->rangeMin, c->rangeMax), std::max(c->rangeMin, c->rangeMax));
+    c->pos =
+        std::clamp(nPos, std::min(c->rangeMin, c->rangeMax), std::max(c->rangeMin, c->rangeMax));
     Changed(ControlChange::Position);
     if (c->buddy >= 0 && c->tmpl.Has(style::SetBuddyInt)) {
         ControlState& b = m_pDlg->Controls()[static_cast<std::size_t>(c->buddy)];
@@ -248,7 +251,8 @@ int CListBox::AddString(const std::string& text) {
     ControlState* c = State();
     if (!c) return LB_ERR;
     auto at = c->items.end();
-    if (c->tmpl.Has(style::Sort)) at = std::upper_bound(c->items.begin(), c->items.end(), text, LessNoCase);
+    if (c->tmpl.Has(style::Sort))
+        at = std::upper_bound(c->items.begin(), c->items.end(), text, LessNoCase);
     const auto index = at - c->items.begin();
     c->items.insert(at, text);
     Changed(ControlChange::Items);
@@ -309,7 +313,8 @@ int CListCtrl::InsertItem(int nItem, const std::string& text) {
     if (!c) return -1;
     const std::size_t at =
         nItem < 0 ? c->rows.size() : std::min(static_cast<std::size_t>(nItem), c->rows.size());
-    c->rows.insert(c->rows.begin() + static_cast<std::ptrdiff_t>(at), std::vector<std::string>{text});
+    c->rows.insert(c->rows.begin() + static_cast<std::ptrdiff_t>(at),
+                   std::vector<std::string>{text});
     if (c->curSel >= static_cast<int>(at)) ++c->curSel;
     Changed(ControlChange::Rows);
     return static_cast<int>(at);
@@ -321,7 +326,8 @@ BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const std::string& text) {
         nSubItem > 255)
         return FALSE;
     auto& row = c->rows[static_cast<std::size_t>(nItem)];
-    if (row.size() <= static_cast<std::size_t>(nSubItem)) row.resize(static_cast<std::size_t>(nSubItem) + 1);
+    if (row.size() <= static_cast<std::size_t>(nSubItem))
+        row.resize(static_cast<std::size_t>(nSubItem) + 1);
     row[static_cast<std::size_t>(nSubItem)] = text;
     Changed(ControlChange::Rows);
     return TRUE;
@@ -332,7 +338,7 @@ std::string CListCtrl::GetItemText(int nItem, int nSubItem) const {
     if (!c || nItem < 0 || nItem >= static_cast<int>(c->rows.size()) || nSubItem < 0) return {};
     const auto& row = c->rows[static_cast<std::size_t>(nItem)];
     return static_cast<std::size_t>(nSubItem) < row.size() ? row[static_cast<std::size_t>(nSubItem)]
-                                                          : std::string();
+                                                           : std::string();
 }
 
 BOOL CListCtrl::DeleteAllItems() {

@@ -105,7 +105,8 @@ std::optional<DialogTemplate> ParseDialogTemplate(std::string_view text, std::st
             t.caption = w[2].text;
             stage = Stage::Font;
         } else if (stage == Stage::Font) {
-            if (kw != "font" || w.size() != 3 || !w[2].quoted || !Number(w[1], 1, 72, &t.pointSize)) {
+            if (kw != "font" || w.size() != 3 || !w[2].quoted ||
+                !Number(w[1], 1, 72, &t.pointSize)) {
                 why = "expected: font <points> \"<face>\"";
                 break;
             }

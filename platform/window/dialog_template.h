@@ -16,11 +16,11 @@
 namespace platform::window {
 
 enum class ControlKind {
-    LeftText,      // static text, left-aligned
-    CenterText,    // static text, centred
-    Icon,          // static icon; the text is the icon resource id
-    EtchedFrame,   // static etched rectangle
-    BlackFrame,    // static black rectangle (a rule when one unit high)
+    LeftText,     // static text, left-aligned
+    CenterText,   // static text, centred
+    Icon,         // static icon; the text is the icon resource id
+    EtchedFrame,  // static etched rectangle
+    BlackFrame,   // static black rectangle (a rule when one unit high)
     PushButton,
     DefPushButton,  // the default button: Enter presses it
     CheckBox,       // automatic check box
@@ -39,12 +39,12 @@ inline constexpr UINT Group = 1u << 1;
 inline constexpr UINT Disabled = 1u << 2;
 inline constexpr UINT Hidden = 1u << 3;
 inline constexpr UINT Border = 1u << 4;
-inline constexpr UINT AutoHScroll = 1u << 5;  // edit: scrolls horizontally
-inline constexpr UINT NoPrefix = 1u << 6;     // static: '&' is shown as it is
-inline constexpr UINT NoWrap = 1u << 7;       // static: one line, no word wrap
-inline constexpr UINT AutoTicks = 1u << 8;    // trackbar: a tick at every tick step
-inline constexpr UINT TicksTop = 1u << 9;     // trackbar: ticks above the channel
-inline constexpr UINT AutoBuddy = 1u << 10;   // up-down: attaches to the control before it
+inline constexpr UINT AutoHScroll = 1u << 5;   // edit: scrolls horizontally
+inline constexpr UINT NoPrefix = 1u << 6;      // static: '&' is shown as it is
+inline constexpr UINT NoWrap = 1u << 7;        // static: one line, no word wrap
+inline constexpr UINT AutoTicks = 1u << 8;     // trackbar: a tick at every tick step
+inline constexpr UINT TicksTop = 1u << 9;      // trackbar: ticks above the channel
+inline constexpr UINT AutoBuddy = 1u << 10;    // up-down: attaches to the control before it
 inline constexpr UINT SetBuddyInt = 1u << 11;  // up-down: writes its position into the buddy
 inline constexpr UINT ArrowKeys = 1u << 12;    // up-down: the arrow keys step it
 inline constexpr UINT AlignRight = 1u << 13;   // up-down: at the buddy's right edge

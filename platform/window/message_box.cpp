@@ -29,7 +29,9 @@ int DefaultAnswer(UINT type) {
 
 }  // namespace
 
-void SetToolkitMessageBoxes(MessageBoxes* boxes) { g_toolkit = boxes; }
+void SetToolkitMessageBoxes(MessageBoxes* boxes) {
+    g_toolkit = boxes;
+}
 
 MessageBoxes* SetMessageBoxes(MessageBoxes* boxes) {
     MessageBoxes* previous = g_current ? g_current : g_toolkit;

@@ -16,7 +16,6 @@
 
 #include "../window/qt/test_util.h"
 #include "app/purrl_app.h"
-#include "res/resource_ids.h"
 #include "platform/sound/sound.h"
 #include "platform/store/registry.h"
 #include "platform/window/frame.h"
@@ -27,6 +26,7 @@
 #include "platform/window/qt/qt_widgets.h"
 #include "platform/window/timer.h"
 #include "platform/window/view.h"
+#include "res/resource_ids.h"
 #include "ui/main_frame.h"
 #include "ui/purrl_view.h"
 
@@ -340,8 +340,8 @@ const struct {
     UINT id;
     const char* title;
 } kDialogCommands[] = {
-    {ID_CAT_SETTINGS, "Purrl! Settings"}, {ID_CAT_SOUND, "Sound"},   {ID_CAT_COLOR, "Color"},
-    {ID_CAT_BACKGROUND, "Background"},     {ID_APP_ABOUT, "About Purrl!"},
+    {ID_CAT_SETTINGS, "Purrl! Settings"}, {ID_CAT_SOUND, "Sound"},        {ID_CAT_COLOR, "Color"},
+    {ID_CAT_BACKGROUND, "Background"},    {ID_APP_ABOUT, "About Purrl!"},
 };
 
 // Chooses the action of command `id` once a popup opens.

@@ -49,10 +49,16 @@ TEST(DataExchange, GetDlgItemIntReadsLeadingDigits) {
         UINT value;
         BOOL translated;
     } cases[] = {
-        {"120", 120, TRUE},  {"  5", 5, TRUE},         {"12ab", 12, TRUE},
-        {"", 0, FALSE},      {"abc", 0, FALSE},        {"-3", 0, FALSE},
-        {"4294967295", 4294967295u, TRUE},              {"4294967296", 0, FALSE},
-        {"2147483648", 2147483648u, TRUE},              {std::string(5000, '9'), 0, FALSE},
+        {"120", 120, TRUE},
+        {"  5", 5, TRUE},
+        {"12ab", 12, TRUE},
+        {"", 0, FALSE},
+        {"abc", 0, FALSE},
+        {"-3", 0, FALSE},
+        {"4294967295", 4294967295u, TRUE},
+        {"4294967296", 0, FALSE},
+        {"2147483648", 2147483648u, TRUE},
+        {std::string(5000, '9'), 0, FALSE},
     };
     for (const auto& c : cases) {
         BOOL t = 7;

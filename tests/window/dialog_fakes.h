@@ -19,7 +19,9 @@ using namespace platform::window;
 // Every change the code makes, as the toolkit would hear it.
 class RecordingView : public DialogView {
 public:
-    void ControlChanged(int index, ControlChange what) override { changes.push_back({index, what}); }
+    void ControlChanged(int index, ControlChange what) override {
+        changes.push_back({index, what});
+    }
     void FocusChanged(int index) override { focus.push_back(index); }
     void Ended(int result) override { ended.push_back(result); }
 

@@ -101,7 +101,7 @@ TEST(Dialog, LeavingAnEditTellsTheDialogOnlyWhenTheFocusMoves) {
         d.UserFocus(10);
         d.UserFocus(11);
         d.UserFocus(11);
-        d.UserClick(3);  // the mouse takes the focus to the button first
+        d.UserClick(3);      // the mouse takes the focus to the button first
         d.UserPressEnter();  // the focused button, not the default one
         d.UserPressEscape();
     };

@@ -18,10 +18,13 @@ QWidget* OwnerWidget(CDialog* owner) {
     return w ? w : QApplication::activeModalWidget();
 }
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 COLORREF FromQColor(const QColor& c) {
-    return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
+    return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()),
+               static_cast<BYTE>(c.blue()));
 }
 
 class QtColorChooser : public ColorChooser {

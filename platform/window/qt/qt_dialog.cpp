@@ -46,7 +46,9 @@ QString FromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-std::string ToUtf8(const QString& s) { return s.toUtf8().toStdString(); }
+std::string ToUtf8(const QString& s) {
+    return s.toUtf8().toStdString();
+}
 
 // A text with its mnemonic marker removed ("&&" stays one '&').
 QString WithoutMnemonic(const std::string& text) {
@@ -65,7 +67,9 @@ QString WithoutMnemonic(const std::string& text) {
     return out;
 }
 
-bool IsStatic(ControlKind k) { return k == ControlKind::LeftText || k == ControlKind::CenterText; }
+bool IsStatic(ControlKind k) {
+    return k == ControlKind::LeftText || k == ControlKind::CenterText;
+}
 
 bool IsButton(ControlKind k) {
     return k == ControlKind::PushButton || k == ControlKind::DefPushButton;
@@ -114,8 +118,8 @@ public:
         // Base units of the dialog font: the average width of the letters
         // and the font's height.
         const QFontMetrics fm(font());
-        const int letters =
-            fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        const int letters = fm.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
         const int baseX = std::max(1, (letters / 26 + 1) / 2);
         const int baseY = std::max(1, fm.height());
         m_dlg.LayOut(baseX, baseY);
@@ -157,8 +161,9 @@ public:
 
     void Place() {
         QWidget* owner = parentWidget();
-        QRect area = owner && owner->isVisible() ? owner->frameGeometry()
-                                                 : (screen() ? screen()->availableGeometry() : QRect());
+        QRect area = owner && owner->isVisible()
+                         ? owner->frameGeometry()
+                         : (screen() ? screen()->availableGeometry() : QRect());
         if (!area.isEmpty()) {
             QRect r(QPoint(0, 0), size());
             r.moveCenter(area.center());
@@ -270,7 +275,8 @@ protected:
             auto* k = static_cast<QKeyEvent*>(e);
             for (std::size_t i = 0; i < m_widgets.size(); ++i) {
                 const ControlState& c = m_dlg.Controls()[i];
-                if (c.tmpl.kind != ControlKind::UpDown || !c.tmpl.Has(style::ArrowKeys) || c.buddy < 0)
+                if (c.tmpl.kind != ControlKind::UpDown || !c.tmpl.Has(style::ArrowKeys) ||
+                    c.buddy < 0)
                     continue;
                 if (o != m_widgets[static_cast<std::size_t>(c.buddy)]) continue;
                 if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
@@ -291,14 +297,15 @@ private:
         const RECT client{tl.x(), tl.y(), tl.x() + width(), tl.y() + height()};
         const RECT window{frame.left(), frame.top(), frame.left() + frame.width(),
                           frame.top() + frame.height()};
-        const bool resized = m_dlg.GetClientRect().right != width() ||
-                             m_dlg.GetClientRect().bottom != height();
+        const bool resized =
+            m_dlg.GetClientRect().right != width() || m_dlg.GetClientRect().bottom != height();
         m_dlg.SetGeometry(window, client);
         if (resized) m_dlg.UpdateWindow();
     }
 
     QRect Rect(const ControlState& c) const {
-        return QRect(c.rect.left, c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top);
+        return QRect(c.rect.left, c.rect.top, c.rect.right - c.rect.left,
+                     c.rect.bottom - c.rect.top);
     }
 
     // The control a static's mnemonic goes to: the small text-less button it
@@ -326,8 +333,9 @@ private:
             case ControlKind::LeftText:
             case ControlKind::CenterText: {
                 auto* label = new QLabel(this);
-                label->setAlignment((t.kind == ControlKind::CenterText ? Qt::AlignHCenter : Qt::AlignLeft) |
-                                    Qt::AlignTop);
+                label->setAlignment(
+                    (t.kind == ControlKind::CenterText ? Qt::AlignHCenter : Qt::AlignLeft) |
+                    Qt::AlignTop);
                 label->setWordWrap(!t.Has(style::NoWrap) && t.kind == ControlKind::CenterText);
                 label->setTextFormat(Qt::PlainText);
                 // Texts paint their own background over what the dialog
@@ -361,7 +369,8 @@ private:
             }
             case ControlKind::BlackFrame: {
                 auto* f = new QFrame(this);
-                f->setFrameStyle(r.height() <= 3 ? (QFrame::HLine | QFrame::Sunken) : (QFrame::Box | QFrame::Plain));
+                f->setFrameStyle(r.height() <= 3 ? (QFrame::HLine | QFrame::Sunken)
+                                                 : (QFrame::Box | QFrame::Plain));
                 f->setAttribute(Qt::WA_TransparentForMouseEvents);
                 w = f;
                 break;
@@ -371,7 +380,8 @@ private:
                 auto* b = new QPushButton(this);
                 b->setAutoDefault(false);
                 b->setDefault(t.kind == ControlKind::DefPushButton);
-                QObject::connect(b, &QPushButton::clicked, this, [this, id] { m_dlg.UserClick(id); });
+                QObject::connect(b, &QPushButton::clicked, this,
+                                 [this, id] { m_dlg.UserClick(id); });
                 w = b;
                 break;
             }
@@ -391,7 +401,8 @@ private:
             }
             case ControlKind::Trackbar: {
                 auto* s = new QSlider(Qt::Horizontal, this);
-                s->setTickPosition(t.Has(style::TicksTop) ? QSlider::TicksAbove : QSlider::TicksBelow);
+                s->setTickPosition(t.Has(style::TicksTop) ? QSlider::TicksAbove
+                                                          : QSlider::TicksBelow);
                 QObject::connect(s, &QSlider::actionTriggered, this,
                                  [this](int action) { m_lastSliderAction = action; });
                 QObject::connect(s, &QSlider::valueChanged, this, [this, id](int value) {
@@ -403,8 +414,10 @@ private:
             }
             case ControlKind::UpDown: {
                 auto* u = new UpDownWidget(this);
-                QObject::connect(&u->up, &QToolButton::clicked, this, [this, id] { m_dlg.UserStepUpDown(id, 1); });
-                QObject::connect(&u->down, &QToolButton::clicked, this, [this, id] { m_dlg.UserStepUpDown(id, -1); });
+                QObject::connect(&u->up, &QToolButton::clicked, this,
+                                 [this, id] { m_dlg.UserStepUpDown(id, 1); });
+                QObject::connect(&u->down, &QToolButton::clicked, this,
+                                 [this, id] { m_dlg.UserStepUpDown(id, -1); });
                 u->setFocusPolicy(Qt::NoFocus);
                 w = u;
                 break;
@@ -424,14 +437,14 @@ private:
                                  [this, id](int row) { m_dlg.UserSelectItem(id, row); });
                 // Queued: the dialog may refill the list in its handler, which
                 // must not happen under the list's own event.
-                QObject::connect(
-                    lb, &QListWidget::itemDoubleClicked, this,
-                    [this, id, lb](QListWidgetItem* item) {
-                        const int row = lb->row(item);
-                        QMetaObject::invokeMethod(
-                            this, [this, id, row] { m_dlg.UserDoubleClickListBox(id, row); },
-                            Qt::QueuedConnection);
-                    });
+                QObject::connect(lb, &QListWidget::itemDoubleClicked, this,
+                                 [this, id, lb](QListWidgetItem* item) {
+                                     const int row = lb->row(item);
+                                     QMetaObject::invokeMethod(
+                                         this,
+                                         [this, id, row] { m_dlg.UserDoubleClickListBox(id, row); },
+                                         Qt::QueuedConnection);
+                                 });
                 w = lb;
                 break;
             }
@@ -450,18 +463,21 @@ private:
                 // nothing.
                 QObject::connect(tv, &QTreeWidget::itemSelectionChanged, this, [this, id, tv] {
                     const QList<QTreeWidgetItem*> chosen = tv->selectedItems();
-                    m_dlg.UserSelectItem(id, chosen.isEmpty() ? -1 : tv->indexOfTopLevelItem(chosen.front()));
+                    m_dlg.UserSelectItem(
+                        id, chosen.isEmpty() ? -1 : tv->indexOfTopLevelItem(chosen.front()));
                 });
-                QObject::connect(tv, &QTreeWidget::itemClicked, this, [this, id, tv](QTreeWidgetItem* item, int) {
-                    m_dlg.UserClickListItem(id, tv->indexOfTopLevelItem(item));
-                });
-                QObject::connect(tv, &QTreeWidget::itemDoubleClicked, this,
+                QObject::connect(tv, &QTreeWidget::itemClicked, this,
                                  [this, id, tv](QTreeWidgetItem* item, int) {
-                                     const int row = tv->indexOfTopLevelItem(item);
-                                     QMetaObject::invokeMethod(
-                                         this, [this, id, row] { m_dlg.UserDoubleClickListItem(id, row); },
-                                         Qt::QueuedConnection);
+                                     m_dlg.UserClickListItem(id, tv->indexOfTopLevelItem(item));
                                  });
+                QObject::connect(
+                    tv, &QTreeWidget::itemDoubleClicked, this,
+                    [this, id, tv](QTreeWidgetItem* item, int) {
+                        const int row = tv->indexOfTopLevelItem(item);
+                        QMetaObject::invokeMethod(
+                            this, [this, id, row] { m_dlg.UserDoubleClickListItem(id, row); },
+                            Qt::QueuedConnection);
+                    });
                 w = tv;
                 break;
             }
@@ -585,9 +601,10 @@ private:
     }
 
     void SyncAll(int index) {
-        for (ControlChange what : {ControlChange::Text, ControlChange::Enabled, ControlChange::Visible,
-                                   ControlChange::Check, ControlChange::Range, ControlChange::Position,
-                                   ControlChange::Items, ControlChange::Columns, ControlChange::Selection})
+        for (ControlChange what :
+             {ControlChange::Text, ControlChange::Enabled, ControlChange::Visible,
+              ControlChange::Check, ControlChange::Range, ControlChange::Position,
+              ControlChange::Items, ControlChange::Columns, ControlChange::Selection})
             Sync(index, what);
         SyncRows(index);
     }
@@ -600,7 +617,8 @@ private:
         if (c.selStart == 0 && c.selEnd >= static_cast<int>(c.text.size()))
             e->selectAll();
         else
-            e->setSelection(std::min(c.selStart, len), std::max(0, std::min(c.selEnd, len) - std::min(c.selStart, len)));
+            e->setSelection(std::min(c.selStart, len),
+                            std::max(0, std::min(c.selEnd, len) - std::min(c.selStart, len)));
     }
 
     void Sync(int index, ControlChange what) {
@@ -618,7 +636,8 @@ private:
                         label->setText(FromUtf8(c.text));
                         label->setBuddy(buddy);
                     } else {
-                        label->setText(c.tmpl.Has(style::NoPrefix) ? FromUtf8(c.text) : WithoutMnemonic(c.text));
+                        label->setText(c.tmpl.Has(style::NoPrefix) ? FromUtf8(c.text)
+                                                                   : WithoutMnemonic(c.text));
                     }
                     // Grow a one-line label to its text rather than clip it.
                     const QSize hint = label->sizeHint();
@@ -733,7 +752,8 @@ private:
             items << new QTreeWidgetItem(texts);
         }
         tv->addTopLevelItems(items);
-        if (c.curSel >= 0 && c.curSel < tv->topLevelItemCount()) tv->setCurrentItem(tv->topLevelItem(c.curSel));
+        if (c.curSel >= 0 && c.curSel < tv->topLevelItemCount())
+            tv->setCurrentItem(tv->topLevelItem(c.curSel));
     }
 
     void SyncDirtyRows() {
@@ -792,6 +812,8 @@ DialogRunner& ToolkitDialogRunner() {
     return runner;
 }
 
-QWidget* DialogWidgetOf(CDialog& dlg) { return static_cast<QWidget*>(dlg.m_pNative); }
+QWidget* DialogWidgetOf(CDialog& dlg) {
+    return static_cast<QWidget*>(dlg.m_pNative);
+}
 
 }  // namespace platform::window

@@ -46,8 +46,11 @@ public:
     ScreenDlg() : CDialog(600) {
         m_pModule = &kModule;
         OnControl(10, EN_KILLFOCUS, [this] { log.push_back("kill 10"); });
-        OnControl(15, CBN_SELCHANGE, [this] { log.push_back("combo " + std::to_string(m_combo.GetCurSel())); });
-        OnNotifyCode(16, NM_CLICK, [this](LRESULT*) { log.push_back("click " + std::to_string(m_list.GetNextItem(-1, LVNI_SELECTED))); });
+        OnControl(15, CBN_SELCHANGE,
+                  [this] { log.push_back("combo " + std::to_string(m_combo.GetCurSel())); });
+        OnNotifyCode(16, NM_CLICK, [this](LRESULT*) {
+            log.push_back("click " + std::to_string(m_list.GetNextItem(-1, LVNI_SELECTED)));
+        });
         OnNotifyCode(16, NM_DBLCLK, [this](LRESULT*) { log.push_back("double"); });
     }
     UINT m_nNumber = 0;

@@ -3,8 +3,8 @@
 //   dialog_shot OUT_DIR [ID...]   (QT_SCALE_FACTOR=2 for a doubled desktop)
 #include <QApplication>
 #include <QPixmap>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 #include <cstdlib>
 #include <string>
 
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         platform::window::CDialog dlg(id);
         QTimer::singleShot(300, [&] {
             if (QWidget* w = QApplication::activeModalWidget()) {
-                w->grab().save(QString::fromStdString(out + "/dialog-" + std::to_string(id) + ".png"));
+                w->grab().save(
+                    QString::fromStdString(out + "/dialog-" + std::to_string(id) + ".png"));
                 w->close();
             }
         });
