@@ -712,17 +712,12 @@ private:
                     // font (6 pixels a character): they grow with the font,
                     // and the last column takes what is left of the list.
                     const double scale = std::max(1.0, m_baseX / 6.0);
-                    int used = 0;
-                    for (std::size_t i = 0; i + 1 < c.columns.size(); ++i) {
-                        const int w = static_cast<int>(c.columns[i].width * scale);
-                        tv->setColumnWidth(static_cast<int>(i), w);
-                        used += w;
-                    }
-                    if (!c.columns.empty()) {
-                        const int rest = tv->viewport()->width() - used;
-                        tv->setColumnWidth(static_cast<int>(c.columns.size()) - 1,
-                                           std::max(rest, c.columns.back().width));
-                    }
+                    for (std::size_t i = 0; i + 1 < c.columns.size(); ++i)
+                        tv->setColumnWidth(static_cast<int>(i),
+                                           static_cast<int>(c.columns[i].width * scale));
+                    // The last column ends at the list's edge, whatever scroll
+                    // bar the list shows.
+                    tv->header()->setStretchLastSection(true);
                     tv->setHeaderHidden(c.columns.empty());
                 }
                 break;
