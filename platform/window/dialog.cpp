@@ -292,25 +292,23 @@ void CDialog::UserSelectItem(int nID, int index) {
 }
 
 void CDialog::UserClickListItem(int nID, int index) {
-    ControlState* c = Item(nID);
-    if (!c || m_bEnded || !c->enabled || c->tmpl.kind != ControlKind::ListView) return;
-    if (index >= -1 && index < static_cast<int>(c->rows.size()) && c->curSel != index) {
-        c->curSel = index;
-        Changed(IndexOf(nID), ControlChange::Selection);
-    }
-    LRESULT result = 0;
-    OnNotify(nID, NM_CLICK, &result);
+    ListViewMouse(nID, index, NM_CLICK);
 }
 
 void CDialog::UserDoubleClickListItem(int nID, int index) {
+    ListViewMouse(nID, index, NM_DBLCLK);
+}
+
+void CDialog::ListViewMouse(int nID, int index, int nCode) {
     ControlState* c = Item(nID);
     if (!c || m_bEnded || !c->enabled || c->tmpl.kind != ControlKind::ListView) return;
+    // The mouse selects the row under it before the list tells its dialog.
     if (index >= -1 && index < static_cast<int>(c->rows.size()) && c->curSel != index) {
         c->curSel = index;
         Changed(IndexOf(nID), ControlChange::Selection);
     }
     LRESULT result = 0;
-    OnNotify(nID, NM_DBLCLK, &result);
+    OnNotify(nID, nCode, &result);
 }
 
 void CDialog::UserDoubleClickListBox(int nID, int index) {

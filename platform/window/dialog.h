@@ -228,6 +228,7 @@ protected:
 private:
     void MoveFocus(int index);
     void SendKillFocus(int index);
+    void ListViewMouse(int nID, int index, int nCode);
 
     UINT m_nIDTemplate;
     FrameWnd* m_pParentWnd = nullptr;

@@ -15,6 +15,7 @@
 #include "dialogs/color_dlg.h"
 #include "engine/cat.h"
 #include "engine/fake_cat_host.h"
+#include "fake_color_app.h"
 #include "platform/gdi/device.h"
 #include "platform/module/module.h"
 #include "res/resource_ids.h"
@@ -23,14 +24,7 @@ using namespace dialog_fakes;
 
 namespace {
 
-// The application as the cat and the dialog see it.
-class FakeColorApp : public CFakeCatHost, public CColorHost {
-public:
-    BOOL GetOutlineCat() const override { return m_bOutlineCat; }
-    gdi::COLORMAP* GetColorMapEntries() override { return m_colorMap.data(); }
-    CustomColors& GetCustomColors() override { return m_custColors; }
-    CustomColors m_custColors = CColorDlg::kStartCustomColors;
-};
+using FakeColorApp = CFakeColorApp;
 
 // A dialog background as desktops have it: no colour of the cat's.
 constexpr COLORREF kDialogGrey = RGB(239, 239, 239);

@@ -13,6 +13,7 @@
 #include "dialogs/about_dlg.h"
 #include "dialogs/color_dlg.h"
 #include "engine/fake_cat_host.h"
+#include "fake_color_app.h"
 #include "image_io.h"
 #include "platform/module/module.h"
 #include "res/resource_ids.h"
@@ -21,13 +22,7 @@ using namespace dialog_fakes;
 
 namespace {
 
-class SnapshotApp : public CFakeCatHost, public CColorHost {
-public:
-    BOOL GetOutlineCat() const override { return m_bOutlineCat; }
-    gdi::COLORMAP* GetColorMapEntries() override { return m_colorMap.data(); }
-    CustomColors& GetCustomColors() override { return m_custColors; }
-    CustomColors m_custColors = CColorDlg::kStartCustomColors;
-};
+using SnapshotApp = CFakeColorApp;
 
 constexpr COLORREF kDialogGrey = RGB(239, 239, 239);
 

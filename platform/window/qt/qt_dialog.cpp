@@ -226,21 +226,11 @@ protected:
     }
 
     void paintEvent(QPaintEvent* e) override {
-        gdi::Bitmap& store = m_dlg.BackingStore();
-        QPainter p(this);
-        if (store.IsEmpty()) {
-            p.fillRect(e->rect(), palette().color(QPalette::Window));
+        if (m_dlg.BackingStore().IsEmpty()) {
+            QPainter(this).fillRect(e->rect(), palette().color(QPalette::Window));
             return;
         }
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        const QRect bounds(0, 0, store.Width(), store.Height());
-        const qsizetype stride = static_cast<qsizetype>(store.Width()) * 4;
-        for (const QRect& dirty : e->region()) {
-            const QRect r = dirty.intersected(bounds);
-            if (r.isEmpty()) continue;
-            const auto* first = reinterpret_cast<const uchar*>(store.ColorRow(r.top()) + r.left());
-            p.drawImage(r, QImage(first, r.width(), r.height(), stride, QImage::Format_RGB32));
-        }
+        PaintBackingStore(this, m_dlg.BackingStore(), e->region());
     }
 
     void keyPressEvent(QKeyEvent* e) override {

@@ -83,21 +83,22 @@ void ViewWidget::SyncGeometry() {
     if (!m_view->UpdateRegion().IsEmpty()) m_view->UpdateWindow();
 }
 
-void ViewWidget::paintEvent(QPaintEvent* e) {
-    gdi::Bitmap& store = m_view->BackingStore();
+void PaintBackingStore(QWidget* widget, gdi::Bitmap& store, const QRegion& damaged) {
     if (store.IsEmpty()) return;
-    QPainter p(this);
-    // Nearest neighbour on high-density screens: the cat stays crisp.
+    QPainter p(widget);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect bounds(0, 0, store.Width(), store.Height());
     const qsizetype stride = static_cast<qsizetype>(store.Width()) * 4;
-    for (const QRect& dirty : e->region()) {
+    for (const QRect& dirty : damaged) {
         const QRect r = dirty.intersected(bounds);
         if (r.isEmpty()) continue;
         const auto* first = reinterpret_cast<const uchar*>(store.ColorRow(r.top()) + r.left());
-        const QImage part(first, r.width(), r.height(), stride, QImage::Format_RGB32);
-        p.drawImage(r, part);
+        p.drawImage(r, QImage(first, r.width(), r.height(), stride, QImage::Format_RGB32));
     }
+}
+
+void ViewWidget::paintEvent(QPaintEvent* e) {
+    PaintBackingStore(this, m_view->BackingStore(), e->region());
 }
 
 void ViewWidget::resizeEvent(QResizeEvent*) {

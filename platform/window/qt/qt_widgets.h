@@ -83,6 +83,10 @@ struct FrameAccess {
     static void Close(FrameWnd& f) { f.OnClose(); }
 };
 
+// Draws the damaged parts of a backing store onto its widget: nearest
+// neighbour on high-density screens, so the pixels stay crisp.
+void PaintBackingStore(QWidget* widget, gdi::Bitmap& store, const QRegion& damaged);
+
 // Fills a QMenu from the model: each action carries its command id; popups
 // become submenus whose opening runs `onOpen` with their model.
 void BuildQMenu(QMenu* qmenu, Menu* model, const std::function<void(QMenu*, Menu*)>& onOpen);
