@@ -78,31 +78,10 @@ void CColorDlg::OnPaint(gdi::DC* pDC) {
     const LONG x = frame.left + (frame.right - kZoom * w - frame.left) / 2;
     const LONG y = frame.top + (frame.bottom - kZoom * h - frame.top) / 2;
 
-    auto imageDC = gdi::DC::CreateCompatibleDC(pDC);
-    gdi::Bitmap* imageOld = imageDC->SelectObject(image);
-    if (outline) {
-        // The lines alone, in the outline colour, over the dialog's
-        // background: as the outlined cat is drawn.
-        gdi::Bitmap mono = gdi::CreateBitmap(w, h, bm.bmPlanes, 1, nullptr);
-        auto maskDC = gdi::DC::CreateCompatibleDC(pDC);
-        gdi::Bitmap* maskOld = maskDC->SelectObject(&mono);
-        maskDC->SetBkColor(RGB(0, 0, 0));
-        maskDC->BitBlt(0, 0, w, h, imageDC.get(), 0, 0, gdi::NOTSRCCOPY);
-        pDC->StretchBlt(x, y, kZoom * w, kZoom * h, maskDC.get(), 0, 0, w, h, gdi::SRCAND);
-        pDC->SetBkColor(m_pCat->m_crColor);
-        pDC->SetTextColor(RGB(0, 0, 0));
-        pDC->StretchBlt(x, y, kZoom * w, kZoom * h, imageDC.get(), 0, 0, w, h, gdi::SRCPAINT);
-        maskDC->SelectObject(maskOld);
-        maskDC.reset();
-        mono.DeleteObject();
-    } else {
-        auto maskDC = gdi::DC::CreateCompatibleDC(pDC);
-        gdi::Bitmap* maskOld = maskDC->SelectObject(m_pCat->GetSprite(kColorPreviewSprite, 1));
-        pDC->StretchBlt(x, y, kZoom * w, kZoom * h, maskDC.get(), 0, 0, w, h, gdi::SRCAND);
-        pDC->StretchBlt(x, y, kZoom * w, kZoom * h, imageDC.get(), 0, 0, w, h, gdi::SRCPAINT);
-        maskDC->SelectObject(maskOld);
-    }
-    imageDC->SelectObject(imageOld);
+    // The lines alone in the outline colour, or the cat through its mask,
+    // over the dialog's background: as the cat itself is drawn.
+    m_pCat->StretchSprite(pDC, outline ? kOutlinePreviewSprite : kColorPreviewSprite, outline,
+                          image, x, y, kZoom * w, kZoom * h);
 }
 
 void CColorDlg::OnLButtonUp(UINT nFlags, POINT point) {

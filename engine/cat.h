@@ -43,6 +43,12 @@ public:
 
     // Drawing: a null context means the desktop window's own.
     void DrawSprite(gdi::DC* pDC, POINT position, int id);
+    // Draws `image` (sprite `id` in its colour kind, through its mask, or
+    // its outline kind in the outline colour) stretched to W x H at (x, y):
+    // what DrawSprite does at the cat's size, and the Color dialog's
+    // enlarged preview.
+    void StretchSprite(gdi::DC* pDC, int id, BOOL outline, gdi::Bitmap* image, LONG x, LONG y,
+                       LONG W, LONG H);
     void Erase(platform::window::Window* pSurface);
 
     // Stored parameters.

@@ -19,20 +19,26 @@ void CCat::DrawSprite(gdi::DC* pDC, POINT position, int id) {
     if (!image) image = GetSprite(id, 0);
     if (!image) return;  // not one of the cat's sprites
 
+    gdi::BITMAP bm{};
+    image->GetObject(&bm);
+    // Products in single precision, as the factor is kept; a stored factor
+    // far out of range saturates instead of overflowing.
+    const LONG W = SaturateToLong(static_cast<float>(bm.bmWidth) * m_fFactor);
+    const LONG H = SaturateToLong(static_cast<float>(bm.bmHeight) * m_fFactor);
+    const LONG x = position.x;
+    const LONG y = position.y;
+    m_rectDrawn = RECT{x, y, SaturatingAdd(x, W), SaturatingAdd(y, H)};
+    StretchSprite(pDC, id, outline, image, x, y, W, H);
+}
+
+void CCat::StretchSprite(gdi::DC* pDC, int id, BOOL outline, gdi::Bitmap* image, LONG x, LONG y,
+                         LONG W, LONG H) {
     auto imageDC = gdi::DC::CreateCompatibleDC(pDC);
     gdi::Bitmap* imageOld = imageDC->SelectObject(image);
     gdi::BITMAP bm{};
     image->GetObject(&bm);
     const LONG w = bm.bmWidth;
     const LONG h = bm.bmHeight;
-
-    // Products in single precision, as the factor is kept; a stored factor
-    // far out of range saturates instead of overflowing.
-    const LONG W = SaturateToLong(static_cast<float>(w) * m_fFactor);
-    const LONG H = SaturateToLong(static_cast<float>(h) * m_fFactor);
-    const LONG x = position.x;
-    const LONG y = position.y;
-    m_rectDrawn = RECT{x, y, SaturatingAdd(x, W), SaturatingAdd(y, H)};
 
     if (outline) {
         gdi::Bitmap mono = gdi::CreateBitmap(w, h, bm.bmPlanes, 1, nullptr);
