@@ -136,7 +136,11 @@ void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars) {
         edit.LimitText(nChars);
         return;
     }
-    if (static_cast<long long>(value.size()) > nChars)
+    // Characters, not bytes: a path in another script is as long as it looks.
+    long long chars = 0;
+    for (unsigned char c : value)
+        if ((c & 0xC0) != 0x80) ++chars;
+    if (chars > nChars)
         Warn(pDX,
              Replace("Please enter no more than %1 characters.", "%1", std::to_string(nChars)));
 }

@@ -2,6 +2,7 @@
 // exchange at OK and GetDlgItemInt.
 #include <gtest/gtest.h>
 
+#include "dialog_fakes.h"
 #include "platform/window/data_exchange.h"
 
 using namespace platform::window;
@@ -65,4 +66,30 @@ TEST(DataExchange, GetDlgItemIntReadsLeadingDigits) {
         EXPECT_EQ(ReadDlgItemUInt(c.text, &t), c.value) << c.text.substr(0, 20);
         EXPECT_EQ(t, c.translated) << c.text.substr(0, 20);
     }
+}
+
+TEST(DataExchange, TheLengthCheckCountsCharacters) {
+    dialog_fakes::FakeMessageBoxes boxes;
+    CDialog dlg(1);
+    const struct {
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {std::string(255, 'a'), true},
+        {std::string(256, 'a'), false},
+        // 255 letters of two bytes each.
+        {[] {
+             std::string s;
+             for (int i = 0; i < 255; ++i) s += "\xc3\xa9";
+             return s;
+         }(),
+         true},
+    };
+    for (const auto& c : cases) {
+        CDataExchange dx(&dlg, TRUE);
+        DDV_MaxChars(&dx, c.text, 255);
+        EXPECT_EQ(!dx.Failed(), c.ok) << c.text.size();
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Please enter no more than 255 characters.");
 }
