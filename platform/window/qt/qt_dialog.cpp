@@ -107,6 +107,11 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         m_rowsTimer.setSingleShot(true);
         m_rowsTimer.setInterval(0);
+        m_repaintTimer.setSingleShot(true);
+        m_repaintTimer.setInterval(0);
+        QObject::connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
+            if (!m_dlg.UpdateRegion().IsEmpty()) m_dlg.UpdateWindow();
+        });
         QObject::connect(&m_rowsTimer, &QTimer::timeout, this, [this] { SyncDirtyRows(); });
         m_focusConnection = QObject::connect(qApp, &QApplication::focusChanged, this,
                                              [this](QWidget*, QWidget* now) { FocusMoved(now); });
@@ -151,12 +156,18 @@ public:
         m_dlg.SetPresenter([this](const RECT& r) {
             update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
         });
+        // What the dialog invalidates (the Color preview after a colour is
+        // chosen) is painted into the backing store soon after, as a view's.
+        m_dlg.SetRepaintScheduler([this] { m_repaintTimer.start(); },
+                                  [this] { m_repaintTimer.stop(); });
         m_dlg.SetView(this);
     }
 
     void Detach() {
+        m_repaintTimer.stop();
         m_dlg.SetView(nullptr);
         m_dlg.SetPresenter({});
+        m_dlg.SetRepaintScheduler({});
     }
 
     void Place() {
@@ -750,6 +761,7 @@ private:
     std::vector<QWidget*> m_widgets;
     std::vector<bool> m_rowsDirty;
     QTimer m_rowsTimer;
+    QTimer m_repaintTimer;
     QMetaObject::Connection m_focusConnection;
     QPointer<QWidget> m_pendingFocus;
     bool m_settingFocus = false;
