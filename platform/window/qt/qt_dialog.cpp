@@ -197,6 +197,9 @@ public:
         if (index < 0 || index >= static_cast<int>(m_widgets.size())) return;
         QWidget* w = m_widgets[static_cast<std::size_t>(index)];
         if (!w) return;
+        // The model hearing of the person's own move: the widget already has
+        // the focus, and an edit tabbed into keeps its text selected.
+        if (m_followingPerson && w->hasFocus()) return;
         m_settingFocus = true;
         if (isVisible())
             w->setFocus(Qt::OtherFocusReason);
@@ -595,7 +598,9 @@ private:
         for (std::size_t i = 0; i < m_widgets.size(); ++i) {
             QWidget* w = m_widgets[i];
             if (w && (w == now || w->isAncestorOf(now))) {
+                m_followingPerson = true;
                 m_dlg.UserFocus(m_dlg.Controls()[i].tmpl.id);
+                m_followingPerson = false;
                 return;
             }
         }
@@ -765,6 +770,7 @@ private:
     QMetaObject::Connection m_focusConnection;
     QPointer<QWidget> m_pendingFocus;
     bool m_settingFocus = false;
+    bool m_followingPerson = false;
     int m_lastSliderAction = QAbstractSlider::SliderMove;
     int m_baseX = 6;
 };
