@@ -312,14 +312,18 @@ private:
                      c.rect.bottom - c.rect.top);
     }
 
-    // The control a static's mnemonic goes to: the small text-less button it
-    // sits beside, else the next control that takes the focus.
+    // The control a static's mnemonic goes to: the small text-less button
+    // it sits beside (just left of it, on its line, wherever the template
+    // lists it), else the next control that takes the focus.
     QWidget* BuddyOf(int index) {
         auto& controls = m_dlg.Controls();
-        if (index > 0) {
-            const ControlState& before = controls[static_cast<std::size_t>(index) - 1];
-            if (IsButton(before.tmpl.kind) && before.tmpl.text.empty())
-                return m_widgets[static_cast<std::size_t>(index) - 1];
+        const ControlTemplate& label = controls[static_cast<std::size_t>(index)].tmpl;
+        for (std::size_t j = 0; j < controls.size(); ++j) {
+            const ControlTemplate& b = controls[j].tmpl;
+            if (!IsButton(b.kind) || !b.text.empty()) continue;
+            const int gap = label.x - (b.x + b.cx);
+            const bool sameLine = b.y < label.y + label.cy && label.y < b.y + b.cy;
+            if (sameLine && gap >= 0 && gap <= 4) return m_widgets[j];
         }
         for (std::size_t j = static_cast<std::size_t>(index) + 1; j < controls.size(); ++j) {
             if (controls[j].tmpl.Has(style::TabStop)) return m_widgets[j];
