@@ -107,6 +107,11 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         m_rowsTimer.setSingleShot(true);
         m_rowsTimer.setInterval(0);
+        m_repaintTimer.setSingleShot(true);
+        m_repaintTimer.setInterval(0);
+        QObject::connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
+            if (!m_dlg.UpdateRegion().IsEmpty()) m_dlg.UpdateWindow();
+        });
         QObject::connect(&m_rowsTimer, &QTimer::timeout, this, [this] { SyncDirtyRows(); });
         m_focusConnection = QObject::connect(qApp, &QApplication::focusChanged, this,
                                              [this](QWidget*, QWidget* now) { FocusMoved(now); });
@@ -151,12 +156,18 @@ public:
         m_dlg.SetPresenter([this](const RECT& r) {
             update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
         });
+        // What the dialog invalidates (the Color preview after a colour is
+        // chosen) is painted into the backing store soon after, as a view's.
+        m_dlg.SetRepaintScheduler([this] { m_repaintTimer.start(); },
+                                  [this] { m_repaintTimer.stop(); });
         m_dlg.SetView(this);
     }
 
     void Detach() {
+        m_repaintTimer.stop();
         m_dlg.SetView(nullptr);
         m_dlg.SetPresenter({});
+        m_dlg.SetRepaintScheduler({});
     }
 
     void Place() {
@@ -186,6 +197,9 @@ public:
         if (index < 0 || index >= static_cast<int>(m_widgets.size())) return;
         QWidget* w = m_widgets[static_cast<std::size_t>(index)];
         if (!w) return;
+        // The model hearing of the person's own move: the widget already has
+        // the focus, and an edit tabbed into keeps its text selected.
+        if (m_followingPerson && w->hasFocus()) return;
         m_settingFocus = true;
         if (isVisible())
             w->setFocus(Qt::OtherFocusReason);
@@ -298,14 +312,18 @@ private:
                      c.rect.bottom - c.rect.top);
     }
 
-    // The control a static's mnemonic goes to: the small text-less button it
-    // sits beside, else the next control that takes the focus.
+    // The control a static's mnemonic goes to: the small text-less button
+    // it sits beside (just left of it, on its line, wherever the template
+    // lists it), else the next control that takes the focus.
     QWidget* BuddyOf(int index) {
         auto& controls = m_dlg.Controls();
-        if (index > 0) {
-            const ControlState& before = controls[static_cast<std::size_t>(index) - 1];
-            if (IsButton(before.tmpl.kind) && before.tmpl.text.empty())
-                return m_widgets[static_cast<std::size_t>(index) - 1];
+        const ControlTemplate& label = controls[static_cast<std::size_t>(index)].tmpl;
+        for (std::size_t j = 0; j < controls.size(); ++j) {
+            const ControlTemplate& b = controls[j].tmpl;
+            if (!IsButton(b.kind) || !b.text.empty()) continue;
+            const int gap = label.x - (b.x + b.cx);
+            const bool sameLine = b.y < label.y + label.cy && label.y < b.y + b.cy;
+            if (sameLine && gap >= 0 && gap <= 4) return m_widgets[j];
         }
         for (std::size_t j = static_cast<std::size_t>(index) + 1; j < controls.size(); ++j) {
             if (controls[j].tmpl.Has(style::TabStop)) return m_widgets[j];
@@ -584,7 +602,9 @@ private:
         for (std::size_t i = 0; i < m_widgets.size(); ++i) {
             QWidget* w = m_widgets[i];
             if (w && (w == now || w->isAncestorOf(now))) {
+                m_followingPerson = true;
                 m_dlg.UserFocus(m_dlg.Controls()[i].tmpl.id);
+                m_followingPerson = false;
                 return;
             }
         }
@@ -750,9 +770,11 @@ private:
     std::vector<QWidget*> m_widgets;
     std::vector<bool> m_rowsDirty;
     QTimer m_rowsTimer;
+    QTimer m_repaintTimer;
     QMetaObject::Connection m_focusConnection;
     QPointer<QWidget> m_pendingFocus;
     bool m_settingFocus = false;
+    bool m_followingPerson = false;
     int m_lastSliderAction = QAbstractSlider::SliderMove;
     int m_baseX = 6;
 };
