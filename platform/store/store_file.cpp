@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -216,6 +217,37 @@ bool WriteStoreFileAtomically(const std::string& path, std::string_view text) {
     return true;
 }
 
+void RemoveStaleTemporaryFiles(const std::string& path) {
+    if (path.empty()) return;
+    const std::string target = ResolveLink(path);
+    const std::string dir = ParentOf(target);
+    const std::string prefix = target.substr(dir.size() + 1) + ".tmp-";
+    DIR* folder = opendir(dir.c_str());
+    if (!folder) return;
+    closedir(folder);
+    StoreFolderLock lock(target);
+    folder = opendir(dir.c_str());
+    if (!folder) return;
+    int removed = 0;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        // mkostemp's six characters, nothing else.
+        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+        struct stat st {};
+        if (fstatat(dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+            continue;
+        }
+        if (unlinkat(dirfd(folder), entry->d_name, 0) == 0) ++removed;
+    }
+    closedir(folder);
+    if (removed > 0) {
+        purrl::log::Warn("removed " + std::to_string(removed) +
+                         (removed == 1 ? " temporary file" : " temporary files") +
+                         " left by an interrupted save of " + target);
+    }
+}
+
 namespace {
 
 // The folders this process has locked, with how many scopes hold each. Two
@@ -227,8 +259,9 @@ struct HeldFolder {
 };
 std::mutex g_heldMutex;
 std::map<std::string, HeldFolder>& HeldFolders() {
-    static std::map<std::string, HeldFolder> held;
-    return held;
+    // Never destroyed: the stores flush at exit, after static objects may be gone.
+    static auto* held = new std::map<std::string, HeldFolder>;
+    return *held;
 }
 
 }  // namespace

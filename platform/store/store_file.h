@@ -41,6 +41,12 @@ void WarnUnreadableLines(const std::string& path, const std::vector<std::size_t>
 // around their read-change-write.
 bool WriteStoreFileAtomically(const std::string& path, std::string_view text);
 
+// Removes what an interrupted save left beside the file (its temporary
+// files "<name>.tmp-XXXXXX", regular files of this user), under the folder's
+// lock so that a second copy's save under way is never touched. Logs once
+// what was removed.
+void RemoveStaleTemporaryFiles(const std::string& path);
+
 // Holds the advisory lock of the file's folder (making the folder when it is
 // missing) for one read-change-write, so two copies of the program exiting at
 // once never lose each other's change between their read and their rename. A

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/store/profile.h"
 #include "platform/store/registry.h"
 #include "platform/store/registry_text.h"
 #include "store_fixture.h"
@@ -240,6 +241,7 @@ TEST_F(RegistryTest, WhatIsNotARegularFileReadsAsEmptyWithoutBlocking) {
 TEST_F(RegistryTest, WritesArePrivateAtomicAndSkipUnchangedValues) {
     HKEY key = Create();
     ASSERT_EQ(SetDword(key, "A", 1), ERROR_SUCCESS);
+    ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
     EXPECT_EQ(ModeOf(Folder()), 0700u);
     EXPECT_EQ(ModeOf(File("user.reg")), 0600u);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"user.reg"});
@@ -247,24 +249,29 @@ TEST_F(RegistryTest, WritesArePrivateAtomicAndSkipUnchangedValues) {
     struct stat before {};
     stat(File("user.reg").c_str(), &before);
     ASSERT_EQ(SetDword(key, "a", 1), ERROR_SUCCESS);  // same value: the file stays
+    ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
     struct stat after {};
     stat(File("user.reg").c_str(), &after);
     EXPECT_EQ(before.st_ino, after.st_ino);
     ASSERT_EQ(SetDword(key, "A", 2), ERROR_SUCCESS);
+    stat(File("user.reg").c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);  // kept in memory until the flush
+    ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
     stat(File("user.reg").c_str(), &after);
     EXPECT_NE(before.st_ino, after.st_ino);  // replaced by rename, never rewritten in place
     RegCloseKey(key);
 }
 
 // Another writer (an editor, a second copy) replaces the file between our
-// calls: we read and extend its version, never an old copy of ours.
+// calls: we read and extend its version, never an old copy of ours, and the
+// values we have not written yet are made over it.
 TEST_F(RegistryTest, ChangesByAnotherWriterAreSeen) {
     HKEY key = Create();
     SetDword(key, "Mine", 1);
     Write("user.reg", std::string("REGEDIT4\n\n") + kSection + "\"Theirs\"=dword:00000002\n");
     DWORD type = 0;
     std::string bytes;
-    EXPECT_EQ(Get(key, "Mine", &type, &bytes), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Get(key, "Mine", &type, &bytes), ERROR_SUCCESS);
     EXPECT_EQ(Get(key, "Theirs", &type, &bytes), ERROR_SUCCESS);
     SetDword(key, "Mine", 3);
     RegCloseKey(key);
@@ -344,4 +351,21 @@ TEST(RegistryText, WhatIsReadSurvivesTheNextSave) {
         ParsedRegistry copy = again;
         EXPECT_NE(copy.contents.FindKey("HKEY_CURRENT_USER\\Ok"), nullptr) << c.what;
     }
+}
+
+// What a save killed before its rename left is cleared when the stores are
+// next read; a file that only looks alike is left alone.
+using InterruptedSaveTest = storetest::StoreTest;
+
+TEST_F(InterruptedSaveTest, TemporaryFilesAreRemovedAtTheNextStart) {
+    Write("user.reg.tmp-a1B2c3", "REGEDIT4\n\n[HKEY_CURRENT_USER\\half");
+    Write("purrl.ini.tmp-Zz9yY8", "[Purrl! Settings]\nEnable");
+    Write("user.reg.tmp-notes.txt", "mine");
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key),
+              ERROR_FILE_NOT_FOUND);
+    char buf[8];
+    GetPrivateProfileStringA("Purrl! Settings", "EnableSound", "", buf, sizeof buf, "purrl.ini");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"user.reg.tmp-notes.txt"});
+    EXPECT_TRUE(Logged("removed 1 temporary file left by an interrupted save of "));
 }
