@@ -163,6 +163,7 @@ struct ProfileState {
         std::string text;  // the file's text as last read or written
         Lines lines;       // that text's lines, with the pending writes made
         std::vector<PendingWrite> pending;
+        std::string setAside;  // the file could not be read whole: kept before a save
     };
     std::map<std::string, Cached> files;
 
@@ -183,10 +184,12 @@ struct ProfileState {
             for (const auto& w : pending) Apply(lines, w);
             it = files
                      .insert_or_assign(
-                         path, Cached{std::move(read.text), std::move(lines), std::move(pending)})
+                         path,
+                         Cached{std::move(read.text), std::move(lines), std::move(pending), {}})
                      .first;
         }
         if (exact) *exact = !read.damaged && JoinLines(it->second.lines) == it->second.text;
+        it->second.setAside = read.setAside;
         return it->second;
     }
 
@@ -199,7 +202,7 @@ struct ProfileState {
         Cached& cached = Load(path);
         std::string text = JoinLines(cached.lines);
         cached.pending.clear();
-        if (!WriteStoreFileAtomically(path, text)) {
+        if (!WriteStoreFileAtomically(path, text, cached.setAside)) {
             files.erase(path);
             return false;
         }

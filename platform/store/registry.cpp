@@ -63,6 +63,7 @@ struct RegistryState {
     bool cached = false;
     ParsedRegistry parsed;  // that text, with the pending writes made over it
     std::vector<PendingWrite> pending;
+    std::string setAside;  // the file could not be read whole: kept before a save
 
     bool IsHandle(HKEY key) const { return key == &g_currentUser || open.contains(key); }
 
@@ -86,6 +87,7 @@ struct RegistryState {
             cached = true;
         }
         if (read.damaged) parsed.canonical = false;
+        setAside = read.setAside;
         return parsed;
     }
 
@@ -105,7 +107,7 @@ struct RegistryState {
         Load();
         std::string written = WriteRegistryText(parsed.contents);
         pending.clear();
-        if (!WriteStoreFileAtomically(file, written)) {
+        if (!WriteStoreFileAtomically(file, written, setAside)) {
             cached = false;
             return false;
         }

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -153,6 +154,7 @@ FileText ReadStoreFile(const std::string& path) {
         if (n < 0) {
             if (errno == EINTR) continue;
             result.damaged = true;
+            result.setAside = "unreadable";
             WarnFile("could not read", path, Reason(errno));
             break;
         }
@@ -164,19 +166,56 @@ FileText ReadStoreFile(const std::string& path) {
     if (text.size() > kMaxStoreFileBytes) {
         text.resize(kMaxStoreFileBytes);
         result.damaged = true;
+        result.setAside = "too-large";
         WarnFile("read only the first 1 MiB of", path, "the file is larger than a settings file");
     }
-    // Text ends at the first NUL: what follows is binary, not settings.
+    // Text ends before the line of the first NUL: what follows is binary, not
+    // settings, and the line it cuts ("dword:00\0000064") must not be read as
+    // something shorter.
     if (const auto nul = text.find('\0'); nul != std::string::npos) {
-        text.resize(nul);
+        const auto lineStart = text.rfind('\n', nul);
+        text.resize(lineStart == std::string::npos ? 0 : lineStart + 1);
         result.damaged = true;
+        result.setAside = "binary-data";
         WarnFile("read only the text part of", path, "the file holds binary data");
     }
     result.text = std::move(text);
     return result;
 }
 
-bool WriteStoreFileAtomically(const std::string& path, std::string_view text) {
+namespace {
+
+// "20240131-235959", local time.
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// Keeps the file under a name that says why, as a second link, so that it is
+// never missing while the new file replaces it.
+bool SetAside(const std::string& target, std::string_view why, int* error) {
+    std::string aside = target + "." + std::string(why) + "-" + TimeStamp();
+    for (int n = 1; link(target.c_str(), aside.c_str()) != 0; ++n) {
+        if (errno == ENOENT) return true;  // gone meanwhile: nothing to keep
+        if (errno != EEXIST || n > 99) {
+            *error = errno;
+            return false;
+        }
+        aside = target + "." + std::string(why) + "-" + TimeStamp() + "-" + std::to_string(n);
+    }
+    purrl::log::Warn("set " + target + " aside as " + aside +
+                     ": it could not be read whole; the new file holds what could be read");
+    return true;
+}
+
+}  // namespace
+
+bool WriteStoreFileAtomically(const std::string& path, std::string_view text,
+                              std::string_view setAside) {
     if (path.empty()) {
         purrl::log::Warn("could not write the settings: no home folder is known");
         return false;
@@ -199,6 +238,11 @@ bool WriteStoreFileAtomically(const std::string& path, std::string_view text) {
     if (close(fd) != 0 && ok) {
         ok = false;
         error = errno;
+    }
+    if (ok && !setAside.empty() && !SetAside(target, setAside, &error)) {
+        unlink(temp.c_str());
+        WarnFile("could not set aside", target, Reason(error) + "; the save is skipped");
+        return false;
     }
     if (ok && rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;

@@ -369,3 +369,56 @@ TEST_F(InterruptedSaveTest, TemporaryFilesAreRemovedAtTheNextStart) {
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"user.reg.tmp-notes.txt"});
     EXPECT_TRUE(Logged("removed 1 temporary file left by an interrupted save of "));
 }
+
+namespace {
+
+// The files beside the store whose names begin so.
+std::vector<std::string> NamesStartingWith(const std::vector<std::string>& names,
+                                           const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& n : names) {
+        if (n.rfind(prefix, 0) == 0) found.push_back(n);
+    }
+    return found;
+}
+
+}  // namespace
+
+// A store that cannot be read whole is never replaced by what could be read:
+// the save first keeps it under a name that says why, and logs where.
+TEST_F(RegistryTest, AStoreThatCannotBeReadWholeIsSetAsideBeforeASave) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* aside;
+    } cases[] = {
+        {"over the size limit",
+         "REGEDIT4\n\n" + std::string(kSection) + "\"Kept\"=dword:00000007\n" +
+             std::string(2u << 20, ';') + "\n[HKEY_CURRENT_USER\\Far]\n\"A\"=dword:1\n",
+         "user.reg.too-large-"},
+        {"a number cut by a NUL byte",
+         "REGEDIT4\n\n" + std::string(kSection) + "\"Kept\"=dword:00000007\n" +
+             Bytes("\"UpdateFrequency\"=dword:00\00000064\n"),
+         "user.reg.binary-data-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Folder());
+        Write("user.reg", c.text);
+        HKEY key = nullptr;
+        ASSERT_EQ(Open(&key), ERROR_SUCCESS);
+        DWORD type = 0;
+        std::string bytes;
+        // The cut number is refused, not read as a smaller one.
+        EXPECT_EQ(Get(key, "UpdateFrequency", &type, &bytes), ERROR_FILE_NOT_FOUND);
+        ASSERT_EQ(SetDword(key, "New", 1), ERROR_SUCCESS);
+        ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        const auto aside = NamesStartingWith(FolderNames(), c.aside);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(Read(aside[0]), c.text);  // every byte kept
+        EXPECT_TRUE(
+            Logged("set " + File("user.reg").string() + " aside as " + File(aside[0]).string()));
+        EXPECT_EQ(Text(), std::string("REGEDIT4\n\n") + kSection +
+                              "\"Kept\"=dword:00000007\n\"New\"=dword:00000001\n\n");
+    }
+}
