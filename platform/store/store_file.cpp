@@ -123,7 +123,16 @@ std::string ConfigDirectory() {
 FileText ReadStoreFile(const std::string& path) {
     FileText result;
     if (path.empty()) return result;
-    // Non-blocking, so that a FIFO put in the file's place cannot stall start-up.
+    // What is not a regular file (at the end of any link) is never opened: a
+    // FIFO would stall start-up, a device could do anything when opened.
+    if (struct stat st{}; stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        result.exists = true;
+        result.damaged = true;
+        WarnFile("could not read", path, "not a regular file");
+        return result;
+    }
+    // Non-blocking, so that a FIFO put in the file's place meanwhile cannot
+    // stall start-up either.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT) {
@@ -222,6 +231,23 @@ bool WriteStoreFileAtomically(const std::string& path, std::string_view text,
     }
     const std::string target = ResolveLink(path);
     const std::string dir = ParentOf(target);
+    // Only a regular file of the user's own is replaced: a device, a FIFO or
+    // a folder in its place (or at the end of its link) stays what it is, and
+    // a file the user made read-only is not replaced behind their back.
+    if (struct stat st{}; stat(target.c_str(), &st) == 0) {
+        const char* refusal = nullptr;
+        if (!S_ISREG(st.st_mode)) {
+            refusal = "it is not a regular file";
+        } else if (st.st_uid != geteuid()) {
+            refusal = "it belongs to another user";
+        } else if ((st.st_mode & S_IWUSR) == 0) {
+            refusal = "it is read-only";
+        }
+        if (refusal) {
+            purrl::log::Warn("skipped the save of the settings to " + target + ": " + refusal);
+            return false;
+        }
+    }
     int error = 0;
     if (!MakeFolders(dir, &error)) {
         WarnFile("could not write", target, Reason(error));

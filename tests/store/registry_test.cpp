@@ -1,7 +1,10 @@
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -232,10 +235,78 @@ TEST_F(RegistryTest, WhatIsNotARegularFileReadsAsEmptyWithoutBlocking) {
     HKEY key = nullptr;
     EXPECT_EQ(Open(&key), ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(Logged("not a regular file"));
-    // The next save puts a real file in its place.
-    key = Create();
-    RegCloseKey(key);
-    EXPECT_TRUE(std::filesystem::is_regular_file(File("user.reg")));
+    // Nor is a save put in its place.
+    EXPECT_NE(
+        RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, "", 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::is_fifo(File("user.reg")));
+}
+
+// A link is followed only to a regular file of the user's own; whatever else
+// is there (a FIFO, a folder, a device node, another user's file, a file made
+// read-only) is never replaced: the save is skipped with one log line.
+TEST_F(RegistryTest, OnlyTheUsersOwnWritableRegularFileIsReplaced) {
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* what;
+        bool asRoot;  // needs root to set up
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    } cases[] = {
+        {"a link to a FIFO", false, [](auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"a link to a folder", false, [](auto& p) { std::filesystem::create_directory(p); },
+         "not a regular file"},
+        {"a link to a device node", true,
+         [](auto& p) { ASSERT_EQ(mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0); },
+         "not a regular file"},
+        {"a link to another user's file", true,
+         [](auto& p) {
+             std::ofstream(p) << "REGEDIT4\n";
+             ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
+         },
+         "belongs to another user"},
+        {"a link to a read-only file", false,
+         [](auto& p) {
+             std::ofstream(p) << "REGEDIT4\n";
+             std::filesystem::permissions(p, std::filesystem::perms::owner_read);
+         },
+         "read-only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asRoot && !root) continue;  // cannot be set up without root
+        for (const bool linked : {true, false}) {
+            std::filesystem::remove_all(Folder());
+            std::filesystem::create_directories(Folder());
+            const auto target = linked ? m_home / "elsewhere" : File("user.reg");
+            std::filesystem::remove_all(target);
+            c.make(target);
+            if (linked) std::filesystem::create_symlink(target, File("user.reg"));
+            struct stat before {};
+            ASSERT_EQ(stat(target.c_str(), &before), 0);
+            storetest::LogLines().clear();
+            purrl::log::ResetForTesting();
+            HKEY key = nullptr;
+            if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, "", 0, KEY_ALL_ACCESS, nullptr, &key,
+                                nullptr) == ERROR_SUCCESS) {
+                SetDword(key, "A", 1);
+                EXPECT_NE(RegCloseKey(key), ERROR_SUCCESS);
+            }
+            struct stat after {};
+            ASSERT_EQ(stat(target.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(linked, std::filesystem::is_symlink(File("user.reg")));
+            EXPECT_TRUE(Logged(c.why));
+            int saveLines = 0;
+            for (const auto& l : storetest::LogLines())
+                saveLines += l.find("skipped the save") == 0;
+            EXPECT_EQ(saveLines, 1);
+            std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+            std::filesystem::remove_all(target);
+        }
+    }
 }
 
 TEST_F(RegistryTest, WritesArePrivateAtomicAndSkipUnchangedValues) {
