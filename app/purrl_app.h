@@ -51,6 +51,10 @@ public:
     // Settings store: read once at start, written once at exit.
     void LoadSettings();
     void SaveSettings();
+    // The exit's save: deletes the cat (which stores its parameters), then
+    // stores the application's settings, as one save, so each store file is
+    // replaced once.
+    void StoreSettingsAtExit();
 
     // Start-up rotation: the picture path becomes the picture file that
     // follows it in its directory (the first after the last).

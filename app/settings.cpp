@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/purrl_app.h"
+#include "engine/cat.h"
 #include "engine/stored_settings.h"
 #include "platform/store/scan.h"
 
@@ -159,4 +160,13 @@ void CPurrlApp::SaveSettings() {
     SetSettingsText(key, "BackgroundPicturePath", m_strBackgroundPicturePath);
     SetSettingsText(key, "WindowPos", FormatWindowPos(m_wpWindow));
     store::RegCloseKey(key);
+}
+
+void CPurrlApp::StoreSettingsAtExit() {
+    const CSettingsSaveLock wholeSave;
+    if (m_pCat) {
+        delete m_pCat;  // frees the sprites and stores the cat's parameters
+        m_pCat = nullptr;
+    }
+    SaveSettings();
 }

@@ -108,11 +108,8 @@ int CPurrlApp::ExitInstance() {
         RepaintDesktopSurface();
         if (m_pShell && m_pShell->desktopSurface) m_pShell->desktopSurface->Hide();
     }
-    if (m_pCat) {
-        delete m_pCat;  // frees the sprites and stores the cat's parameters
-        m_pCat = nullptr;
-    }
-    SaveSettings();
+    // The cat's parameters and the application's settings, in one save.
+    StoreSettingsAtExit();
     m_pShell.reset();
     if (g_pTheApp == this) g_pTheApp = nullptr;
     return 0;

@@ -84,5 +84,3 @@ void WriteSettingsNumber(const char* entry, UINT n) {
 void WriteSettingsText(const char* entry, const std::string& text) {
     store::WritePrivateProfileStringA(kSettingsSection, entry, text.c_str(), kSettingsIniFile);
 }
-
-CSettingsSaveLock::CSettingsSaveLock() : m_lock(store::RegistryFilePath()) {}

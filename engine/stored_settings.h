@@ -11,7 +11,7 @@
 #include "engine/platform_code.h"
 #include "platform/base/wintypes.h"
 #include "platform/store/registry.h"
-#include "platform/store/store_file.h"
+#include "platform/store/save_batch.h"
 
 // The platform code kPlatformWin32s keeps the settings in the
 // initialisation file; every other code uses the registry key.
@@ -54,13 +54,12 @@ std::string ReadSettingsText(const char* entry, const char* defaultValue, DWORD 
 void WriteSettingsNumber(const char* entry, UINT n);
 void WriteSettingsText(const char* entry, const std::string& text);
 
-// Held across a whole save. Both stores' files share the settings folder:
-// holding its lock keeps a second copy saving at the same moment from
-// blending its values into ours.
+// Held across a whole save. The values are kept in memory until the
+// outermost lock ends, then each store file is replaced once, so a kill at
+// any moment leaves the old settings or the new ones, whole. Both stores'
+// files share the settings folder: holding its lock keeps a second copy
+// saving at the same moment from blending its values into ours.
 class CSettingsSaveLock {
-public:
-    CSettingsSaveLock();
-
 private:
-    platform::store::StoreFolderLock m_lock;
+    platform::store::SaveBatch m_batch;
 };

@@ -13,6 +13,7 @@
 
 #include "app/purrl_app.h"
 #include "platform/base/log.h"
+#include "platform/base/search_path.h"
 #include "platform/sound/sound.h"
 #include "platform/window/application.h"
 #include "platform/window/dialog.h"
@@ -77,6 +78,9 @@ void PrintUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The data folder becomes the working directory below: nothing may ever
+    // be run from it through an empty or relative PATH entry.
+    purrl::MakeSearchPathSafe();
     int nCmdShow = platform::window::SW_SHOWNORMAL;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--desktop") == 0 || std::strcmp(argv[i], "--minimized") == 0) {

@@ -11,6 +11,7 @@
 #include "platform/base/log.h"
 #include "platform/store/blanks.h"
 #include "platform/store/registry_text.h"
+#include "platform/store/save_batch.h"
 #include "platform/store/store_file.h"
 
 namespace platform::store {
@@ -111,34 +112,109 @@ std::vector<std::size_t> UnreadableLines(const Lines& lines) {
     return numbers;
 }
 
-// The last parsed copy of each file, reused while its text is unchanged.
+// One entry written (a null value deletes the key, a null key the section),
+// kept until the file is replaced, so that it can be made again over the file
+// as another writer may have left it meanwhile.
+struct PendingWrite {
+    std::string section;
+    std::optional<std::string> key;
+    std::optional<std::string> value;
+};
+
+// Changes the lines as the write asks; every other line stays as it is.
+void Apply(Lines& lines, const PendingWrite& w) {
+    auto sections = SectionsNamed(lines, w.section);
+    if (!w.key) {
+        for (auto r = sections.rbegin(); r != sections.rend(); ++r) {
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(r->header),
+                        lines.begin() + static_cast<std::ptrdiff_t>(r->end));
+        }
+    } else if (!w.value) {
+        for (auto r = sections.rbegin(); r != sections.rend(); ++r) {
+            for (std::size_t i = r->end; i-- > r->begin;) {
+                const auto e = EntryOf(lines[i]);
+                if (e && NamesEqual(e->key, *w.key)) {
+                    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+        }
+    } else if (sections.empty()) {
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+        lines.push_back("[" + w.section + "]");
+        lines.push_back(*w.key + "=" + *w.value);
+    } else if (auto i = FindEntry(lines, sections[0], *w.key)) {
+        // The key keeps the spelling it has in the file.
+        lines[*i] = std::string(EntryOf(lines[*i])->key) + "=" + *w.value;
+    } else {
+        std::size_t at = sections[0].begin;
+        for (std::size_t j = sections[0].begin; j < sections[0].end; ++j) {
+            if (EntryOf(lines[j])) at = j + 1;
+        }
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), *w.key + "=" + *w.value);
+    }
+}
+
+// The last parsed copy of each file, reused while its text is unchanged, with
+// the writes not yet in it. Outside a save batch a write replaces the file at
+// once; within one, the file is replaced once when the batch ends.
 struct ProfileState {
     std::mutex mutex;
     struct Cached {
-        std::string text;
-        Lines lines;
+        std::string text;  // the file's text as last read or written
+        Lines lines;       // that text's lines, with the pending writes made
+        std::vector<PendingWrite> pending;
+        std::string setAside;  // the file could not be read whole: kept before a save
     };
     std::map<std::string, Cached> files;
 
-    // The lines of the file; *exact is false when writing them back would not
-    // give the same bytes (damaged file, carriage returns).
-    const Lines& Load(const std::string& path, bool* exact = nullptr) {
-        FileText read = ReadStoreFile(path);
+    // The file's copy; *exact is false when writing its lines back would
+    // not give the file's bytes (damaged file, carriage returns, writes kept).
+    Cached& Load(const std::string& path, bool* exact = nullptr) {
         auto it = files.find(path);
+        // A new file for this process: what an interrupted save left is
+        // cleared before it is read.
+        if (it == files.end()) RemoveStaleTemporaryFiles(path);
+        FileText read = ReadStoreFile(path);
         if (it == files.end() || it->second.text != read.text) {
             Lines lines = SplitLines(read.text);
             WarnUnreadableLines(path, UnreadableLines(lines),
                                 "neither a section, an entry nor a comment; kept unchanged");
-            it = files.insert_or_assign(path, Cached{std::move(read.text), std::move(lines)}).first;
+            std::vector<PendingWrite> pending;
+            if (it != files.end()) pending = std::move(it->second.pending);
+            for (const auto& w : pending) Apply(lines, w);
+            it = files
+                     .insert_or_assign(
+                         path,
+                         Cached{std::move(read.text), std::move(lines), std::move(pending), {}})
+                     .first;
         }
         if (exact) *exact = !read.damaged && JoinLines(it->second.lines) == it->second.text;
-        return it->second.lines;
+        it->second.setAside = read.setAside;
+        return it->second;
+    }
+
+    // Replaces the file once with its kept writes; true when none were kept
+    // or the write succeeded. A failed write drops them (logged).
+    bool Flush(const std::string& path) {
+        auto it = files.find(path);
+        if (it == files.end() || it->second.pending.empty()) return true;
+        StoreFolderLock folderLock(path);
+        Cached& cached = Load(path);
+        std::string text = JoinLines(cached.lines);
+        cached.pending.clear();
+        if (!WriteStoreFileAtomically(path, text, cached.setAside)) {
+            files.erase(path);
+            return false;
+        }
+        cached.text = std::move(text);
+        return true;
     }
 };
 
 ProfileState& State() {
-    static ProfileState state;
-    return state;
+    // Never destroyed: the flush at exit may run after static objects are gone.
+    static auto* state = new ProfileState;
+    return *state;
 }
 
 // The file's place: a plain file name in the settings folder. A name that
@@ -220,7 +296,7 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
     if (!path) return CopyOut(fallback, buffer, size);
     ProfileState& state = State();
     std::lock_guard lock(state.mutex);
-    const Lines& lines = state.Load(*path);
+    const Lines& lines = state.Load(*path).lines;
     if (!section) {
         std::vector<std::string_view> names;
         for (const auto& l : lines) {
@@ -262,44 +338,29 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
     std::lock_guard lock(state.mutex);
     StoreFolderLock folderLock(*path);
     bool exact = false;
-    Lines lines = state.Load(*path, &exact);
-    const Lines before = lines;
-    auto sections = SectionsNamed(lines, section);
-    if (!key) {
-        for (auto r = sections.rbegin(); r != sections.rend(); ++r) {
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(r->header),
-                        lines.begin() + static_cast<std::ptrdiff_t>(r->end));
-        }
-    } else if (!value) {
-        for (auto r = sections.rbegin(); r != sections.rend(); ++r) {
-            for (std::size_t i = r->end; i-- > r->begin;) {
-                const auto e = EntryOf(lines[i]);
-                if (e && NamesEqual(e->key, key)) {
-                    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-                }
-            }
-        }
-    } else if (sections.empty()) {
-        if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
-        lines.push_back("[" + std::string(section) + "]");
-        lines.push_back(std::string(key) + "=" + value);
-    } else if (auto i = FindEntry(lines, sections[0], key)) {
-        // The key keeps the spelling it has in the file.
-        lines[*i] = std::string(EntryOf(lines[*i])->key) + "=" + value;
-    } else {
-        std::size_t at = sections[0].begin;
-        for (std::size_t j = sections[0].begin; j < sections[0].end; ++j) {
-            if (EntryOf(lines[j])) at = j + 1;
-        }
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
-                     std::string(key) + "=" + value);
+    ProfileState::Cached& cached = state.Load(*path, &exact);
+    PendingWrite write{section, key ? std::optional<std::string>(key) : std::nullopt,
+                       value ? std::optional<std::string>(value) : std::nullopt};
+    Lines lines = cached.lines;
+    Apply(lines, write);
+    if (lines == cached.lines && (exact || !cached.pending.empty())) return TRUE;
+    cached.lines = std::move(lines);
+    cached.pending.push_back(std::move(write));
+    FlushStoresAtExit();
+    if (SaveBatchOpen()) return TRUE;  // the batch's end replaces the file once
+    return state.Flush(*path) ? TRUE : FALSE;
+}
+
+bool FlushProfiles() {
+    ProfileState& state = State();
+    std::lock_guard lock(state.mutex);
+    bool ok = true;
+    std::vector<std::string> paths;
+    for (const auto& [path, cached] : state.files) {
+        if (!cached.pending.empty()) paths.push_back(path);
     }
-    if (lines == before && exact) return TRUE;
-    std::string text = JoinLines(lines);
-    state.files.erase(*path);
-    if (!WriteStoreFileAtomically(*path, text)) return FALSE;
-    state.files.insert_or_assign(*path, ProfileState::Cached{std::move(text), std::move(lines)});
-    return TRUE;
+    for (const auto& path : paths) ok = state.Flush(path) && ok;
+    return ok;
 }
 
 }  // namespace platform::store

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "platform/store/registry_text.h"
+#include "platform/store/save_batch.h"
 #include "platform/store/store_file.h"
 
 namespace platform::store {
@@ -17,39 +19,108 @@ namespace {
 
 KeyObject g_currentUser{"HKEY_CURRENT_USER"};
 
-// The open handles and the last parsed copy of the file. The copy is reused
-// while the file's text is unchanged, so the many small reads and writes of a
-// settings save parse the file once.
+// A write kept in memory until the file is replaced: a key made, or a value
+// set. Kept as what was asked, so that it can be made again over the file
+// as another writer may have left it meanwhile.
+struct PendingWrite {
+    std::string path;
+    bool isValue = false;
+    std::string name;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+};
+
+void Apply(RegistryContents& contents, const PendingWrite& w) {
+    RegistryKey* stored = contents.FindKey(w.path);
+    if (!w.isValue) {
+        if (!contents.HasKeyOrDescendant(w.path)) contents.keys.push_back({w.path, {}, {}});
+        return;
+    }
+    if (!stored) {
+        // Removed behind our back (file deleted or edited): the open handle
+        // still names it, so the value brings it back.
+        contents.keys.push_back({w.path, {}, {}});
+        stored = &contents.keys.back();
+    }
+    if (RegistryValue* value = FindValue(*stored, w.name)) {
+        value->type = w.type;
+        value->data = w.data;
+    } else {
+        stored->values.push_back({w.name, w.type, w.data});
+    }
+}
+
+// The open handles, the last parsed copy of the file and the writes not yet
+// in it. The copy is reused while the file's text is unchanged, so the many
+// small reads and writes of a settings save parse the file once; the writes
+// reach the file together, in one replacement, when a key is closed or
+// flushed, when a save batch ends, and at exit.
 struct RegistryState {
     std::mutex mutex;
     std::set<const KeyObject*> open;
     std::string path;
-    std::string text;
+    std::string text;  // the file's text as last read or written
     bool cached = false;
-    ParsedRegistry parsed;
+    ParsedRegistry parsed;  // that text, with the pending writes made over it
+    std::vector<PendingWrite> pending;
+    std::string setAside;  // the file could not be read whole: kept before a save
 
     bool IsHandle(HKEY key) const { return key == &g_currentUser || open.contains(key); }
 
     ParsedRegistry& Load() {
         const std::string file = RegistryFilePath();
+        if (!cached || file != path) {
+            // A new file for this process: what an interrupted save left is
+            // cleared before it is read.
+            RemoveStaleTemporaryFiles(file);
+            if (file != path) pending.clear();
+        }
         FileText read = ReadStoreFile(file);
         if (!cached || file != path || read.text != text) {
             parsed = ParseRegistryText(read.text);
             WarnUnreadableLines(file, parsed.keptLines, "kept unchanged at the next save");
             WarnUnreadableLines(file, parsed.droppedLines,
                                 "outside any key that can be read, left out at the next save");
+            for (const auto& w : pending) Apply(parsed.contents, w);
             path = file;
             text = std::move(read.text);
             cached = true;
         }
         if (read.damaged) parsed.canonical = false;
+        setAside = read.setAside;
         return parsed;
+    }
+
+    void Keep(PendingWrite w) {
+        Apply(parsed.contents, w);
+        pending.push_back(std::move(w));
+        FlushStoresAtExit();
+    }
+
+    // Replaces the file once with everything kept; true when nothing was
+    // kept or the write succeeded. A failed write drops the kept writes
+    // (logged): the file as it stands is what the next read gives.
+    bool Flush() {
+        if (pending.empty()) return true;
+        const std::string file = RegistryFilePath();
+        StoreFolderLock folderLock(file);
+        Load();
+        std::string written = WriteRegistryText(parsed.contents);
+        pending.clear();
+        if (!WriteStoreFileAtomically(file, written, setAside)) {
+            cached = false;
+            return false;
+        }
+        text = std::move(written);
+        parsed.canonical = true;
+        return true;
     }
 };
 
 RegistryState& State() {
-    static RegistryState state;
-    return state;
+    // Never destroyed: the flush at exit may run after static objects are gone.
+    static auto* state = new RegistryState;
+    return *state;
 }
 
 // The full path of subKey below key; false when a name holds a character the
@@ -109,18 +180,13 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, const char*, DWORD, RE
     if (!state.IsHandle(key)) return ERROR_INVALID_HANDLE;
     std::string path;
     if (!JoinPath(*key, subKey, &path)) return ERROR_INVALID_PARAMETER;
-    const std::string file = RegistryFilePath();
-    StoreFolderLock folderLock(file);
+    StoreFolderLock folderLock(RegistryFilePath());
     ParsedRegistry& parsed = state.Load();
     const bool exists = path == g_currentUser.path || parsed.contents.HasKeyOrDescendant(path);
     if (!exists) {
-        parsed.contents.keys.push_back({path, {}, {}});
-        std::string text = WriteRegistryText(parsed.contents);
-        state.cached = false;
-        if (!WriteStoreFileAtomically(file, text)) return ERROR_ACCESS_DENIED;
-        state.text = std::move(text);
-        state.parsed.canonical = true;
-        state.cached = true;
+        state.Keep({path, false, {}, 0, {}});
+        // Within a save batch the key reaches the file with its values.
+        if (!SaveBatchOpen() && !state.Flush()) return ERROR_ACCESS_DENIED;
     }
     if (disposition) *disposition = exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
     *result = NewHandle(state, std::move(path));
@@ -159,34 +225,33 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BY
     if (!state.IsHandle(key)) return ERROR_INVALID_HANDLE;
     // The root itself holds no values here.
     if (key == &g_currentUser) return ERROR_ACCESS_DENIED;
-    const std::string file = RegistryFilePath();
-    StoreFolderLock folderLock(file);
     ParsedRegistry& parsed = state.Load();
+    std::vector<BYTE> bytes(data, data + dataLength);
     RegistryKey* stored = parsed.contents.FindKey(key->path);
-    if (!stored) {
-        // Removed behind our back (file deleted or edited): the open handle
-        // still names it, so the value brings it back.
-        parsed.contents.keys.push_back({key->path, {}, {}});
-        stored = &parsed.contents.keys.back();
-    }
-    const std::vector<BYTE> bytes(data, data + dataLength);
-    RegistryValue* value = FindValue(*stored, name);
-    if (value && value->type == type && value->data == bytes && parsed.canonical) {
+    const RegistryValue* value = stored ? FindValue(*stored, name) : nullptr;
+    // A value already stored exactly so needs no write, unless the file needs
+    // repairing and no other write will replace it.
+    if (value && value->type == type && value->data == bytes &&
+        (parsed.canonical || !state.pending.empty())) {
         return ERROR_SUCCESS;
     }
-    if (value) {
-        value->type = type;
-        value->data = bytes;
-    } else {
-        stored->values.push_back({std::string(name), type, bytes});
-    }
-    std::string text = WriteRegistryText(parsed.contents);
-    state.cached = false;  // the copy in memory is ahead of the file until the rename
-    if (!WriteStoreFileAtomically(file, text)) return ERROR_ACCESS_DENIED;
-    state.text = std::move(text);
-    state.parsed.canonical = true;
-    state.cached = true;
+    // Kept in memory: the file is replaced once, when the key is closed or
+    // flushed (or the save batch ends), with all of the key's values.
+    state.Keep({key->path, true, std::string(name), type, std::move(bytes)});
     return ERROR_SUCCESS;
+}
+
+LONG RegFlushKey(HKEY key) {
+    RegistryState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.IsHandle(key)) return ERROR_INVALID_HANDLE;
+    return state.Flush() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+bool FlushRegistry() {
+    RegistryState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.Flush();
 }
 
 LONG RegCloseKey(HKEY key) {
@@ -195,7 +260,8 @@ LONG RegCloseKey(HKEY key) {
     std::lock_guard lock(state.mutex);
     if (!state.open.erase(key)) return ERROR_INVALID_HANDLE;
     delete key;
-    return ERROR_SUCCESS;
+    if (SaveBatchOpen()) return ERROR_SUCCESS;  // the batch's end writes
+    return state.Flush() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 }  // namespace platform::store

@@ -1,11 +1,12 @@
 // The per-user keyed store with typed values (registry semantics), kept as a
 // REGEDIT4 text file: $XDG_CONFIG_HOME/purrl/user.reg (default ~/.config).
 // Keys live under HKEY_CURRENT_USER; values are 32-bit numbers (REG_DWORD)
-// or strings (REG_SZ, length counting the terminating zero). Every write
-// replaces the file atomically (temporary file in the same folder, flush,
-// rename), so a crash or a second copy exiting at the same moment never
-// leaves a torn file. A damaged file reads as far as it can; the next write
-// produces a valid file.
+// or strings (REG_SZ, length counting the terminating zero). Values set are
+// kept in memory and reach the file together, in one atomic replacement
+// (temporary file in the same folder, flush, rename), when the key is closed
+// or flushed, when a save batch ends (save_batch.h) and at exit; so a crash or
+// a second copy exiting at the same moment never leaves a torn or mixed file. A damaged file reads
+// as far as it can; the next write produces a valid file.
 #pragma once
 
 #include <string>
@@ -57,14 +58,19 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, const char* c
 // gives ERROR_MORE_DATA and the needed length, data untouched.
 LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
                       DWORD* dataLength);
-// Writes through to the file (a value already stored exactly so is not
-// rewritten, unless the file needs repairing). A failed write reports
+// Kept in memory until the key is closed or flushed (a value already stored
+// exactly so is not rewritten, unless the file needs repairing). A failed
+// replacement of the file is reported by the close or flush as
 // ERROR_ACCESS_DENIED and leaves the file as it was. A value the text form
 // cannot write as a plain string or dword (a string without its terminating
 // zero, a dword of another length than 4) is written as typed hex bytes and
 // reads back exactly.
 LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
                     DWORD dataLength);
+// Writes the values kept in memory to the file, in one replacement.
+LONG RegFlushKey(HKEY key);
+// Closing a key writes what is kept, as a flush does, unless a save batch is
+// held (its end writes).
 LONG RegCloseKey(HKEY key);
 
 // Where the store lives now (follows XDG_CONFIG_HOME and HOME at each call).

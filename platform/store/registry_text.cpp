@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/store/blanks.h"
 
@@ -10,6 +11,12 @@ namespace {
 
 char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string LowerCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = Lower(c);
+    return out;
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -245,6 +252,12 @@ RegistryValue* FindValue(RegistryKey& key, std::string_view name) {
 ParsedRegistry ParseRegistryText(std::string_view text) {
     ParsedRegistry parsed;
     RegistryContents& contents = parsed.contents;
+    // Keys and their values by lower-case name, so that a file of many keys
+    // or values is read in time linear in its size.
+    // (A value's entry is its key's number, a line feed and its name.)
+    std::unordered_map<std::string, std::size_t> keyIndex;
+    std::unordered_map<std::string, std::size_t> valueIndex;
+    keyIndex.reserve(text.size() / 64);
     std::size_t current = SIZE_MAX;  // index of the key the value lines belong to
     bool sawHeader = false;
     std::size_t pos = 0;
@@ -284,12 +297,10 @@ ParsedRegistry ParseRegistryText(std::string_view text) {
         if (line.front() == '[') {
             current = SIZE_MAX;
             if (auto path = ParseSectionLine(line)) {
-                if (RegistryKey* k = contents.FindKey(*path)) {
-                    current = static_cast<std::size_t>(k - contents.keys.data());
-                } else {
-                    contents.keys.push_back({*path, {}, {}});
-                    current = contents.keys.size() - 1;
-                }
+                const auto [it, added] =
+                    keyIndex.try_emplace(LowerCase(*path), contents.keys.size());
+                if (added) contents.keys.push_back({*path, {}, {}});
+                current = it->second;
             } else if (line.size() < 2 || line[1] != '-') {
                 parsed.droppedLines.push_back(number);  // a key line that cannot be read
             }
@@ -325,11 +336,14 @@ ParsedRegistry ParseRegistryText(std::string_view text) {
         }
         if (auto value = ParseValueLine(line)) {
             RegistryKey& key = contents.keys[current];
-            if (RegistryValue* old = FindValue(key, value->name)) {
-                old->type = value->type;
-                old->data = std::move(value->data);
-            } else {
+            const auto [it, added] = valueIndex.try_emplace(
+                std::to_string(current) + '\n' + LowerCase(value->name), key.values.size());
+            if (added) {
                 key.values.push_back(std::move(*value));
+            } else {
+                RegistryValue& old = key.values[it->second];
+                old.type = value->type;
+                old.data = std::move(value->data);
             }
         } else {
             unreadable(number, std::move(asWritten));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -121,7 +123,16 @@ std::string ConfigDirectory() {
 FileText ReadStoreFile(const std::string& path) {
     FileText result;
     if (path.empty()) return result;
-    // Non-blocking, so that a FIFO put in the file's place cannot stall start-up.
+    // What is not a regular file (at the end of any link) is never opened: a
+    // FIFO would stall start-up, a device could do anything when opened.
+    if (struct stat st{}; stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        result.exists = true;
+        result.damaged = true;
+        WarnFile("could not read", path, "not a regular file");
+        return result;
+    }
+    // Non-blocking, so that a FIFO put in the file's place meanwhile cannot
+    // stall start-up either.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT) {
@@ -152,6 +163,7 @@ FileText ReadStoreFile(const std::string& path) {
         if (n < 0) {
             if (errno == EINTR) continue;
             result.damaged = true;
+            result.setAside = "unreadable";
             WarnFile("could not read", path, Reason(errno));
             break;
         }
@@ -163,25 +175,79 @@ FileText ReadStoreFile(const std::string& path) {
     if (text.size() > kMaxStoreFileBytes) {
         text.resize(kMaxStoreFileBytes);
         result.damaged = true;
+        result.setAside = "too-large";
         WarnFile("read only the first 1 MiB of", path, "the file is larger than a settings file");
     }
-    // Text ends at the first NUL: what follows is binary, not settings.
+    // Text ends before the line of the first NUL: what follows is binary, not
+    // settings, and the line it cuts ("dword:00\0000064") must not be read as
+    // something shorter.
     if (const auto nul = text.find('\0'); nul != std::string::npos) {
-        text.resize(nul);
+        const auto lineStart = text.rfind('\n', nul);
+        text.resize(lineStart == std::string::npos ? 0 : lineStart + 1);
         result.damaged = true;
+        result.setAside = "binary-data";
         WarnFile("read only the text part of", path, "the file holds binary data");
     }
     result.text = std::move(text);
     return result;
 }
 
-bool WriteStoreFileAtomically(const std::string& path, std::string_view text) {
+namespace {
+
+// "20240131-235959", local time.
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// Keeps the file under a name that says why, as a second link, so that it is
+// never missing while the new file replaces it.
+bool SetAside(const std::string& target, std::string_view why, int* error) {
+    std::string aside = target + "." + std::string(why) + "-" + TimeStamp();
+    for (int n = 1; link(target.c_str(), aside.c_str()) != 0; ++n) {
+        if (errno == ENOENT) return true;  // gone meanwhile: nothing to keep
+        if (errno != EEXIST || n > 99) {
+            *error = errno;
+            return false;
+        }
+        aside = target + "." + std::string(why) + "-" + TimeStamp() + "-" + std::to_string(n);
+    }
+    purrl::log::Warn("set " + target + " aside as " + aside +
+                     ": it could not be read whole; the new file holds what could be read");
+    return true;
+}
+
+}  // namespace
+
+bool WriteStoreFileAtomically(const std::string& path, std::string_view text,
+                              std::string_view setAside) {
     if (path.empty()) {
         purrl::log::Warn("could not write the settings: no home folder is known");
         return false;
     }
     const std::string target = ResolveLink(path);
     const std::string dir = ParentOf(target);
+    // Only a regular file of the user's own is replaced: a device, a FIFO or
+    // a folder in its place (or at the end of its link) stays what it is, and
+    // a file the user made read-only is not replaced behind their back.
+    if (struct stat st{}; stat(target.c_str(), &st) == 0) {
+        const char* refusal = nullptr;
+        if (!S_ISREG(st.st_mode)) {
+            refusal = "it is not a regular file";
+        } else if (st.st_uid != geteuid()) {
+            refusal = "it belongs to another user";
+        } else if ((st.st_mode & S_IWUSR) == 0) {
+            refusal = "it is read-only";
+        }
+        if (refusal) {
+            purrl::log::Warn("skipped the save of the settings to " + target + ": " + refusal);
+            return false;
+        }
+    }
     int error = 0;
     if (!MakeFolders(dir, &error)) {
         WarnFile("could not write", target, Reason(error));
@@ -198,6 +264,11 @@ bool WriteStoreFileAtomically(const std::string& path, std::string_view text) {
     if (close(fd) != 0 && ok) {
         ok = false;
         error = errno;
+    }
+    if (ok && !setAside.empty() && !SetAside(target, setAside, &error)) {
+        unlink(temp.c_str());
+        WarnFile("could not set aside", target, Reason(error) + "; the save is skipped");
+        return false;
     }
     if (ok && rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
@@ -216,6 +287,37 @@ bool WriteStoreFileAtomically(const std::string& path, std::string_view text) {
     return true;
 }
 
+void RemoveStaleTemporaryFiles(const std::string& path) {
+    if (path.empty()) return;
+    const std::string target = ResolveLink(path);
+    const std::string dir = ParentOf(target);
+    const std::string prefix = target.substr(dir.size() + 1) + ".tmp-";
+    DIR* folder = opendir(dir.c_str());
+    if (!folder) return;
+    closedir(folder);
+    StoreFolderLock lock(target);
+    folder = opendir(dir.c_str());
+    if (!folder) return;
+    int removed = 0;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        // mkostemp's six characters, nothing else.
+        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+        struct stat st {};
+        if (fstatat(dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+            continue;
+        }
+        if (unlinkat(dirfd(folder), entry->d_name, 0) == 0) ++removed;
+    }
+    closedir(folder);
+    if (removed > 0) {
+        purrl::log::Warn("removed " + std::to_string(removed) +
+                         (removed == 1 ? " temporary file" : " temporary files") +
+                         " left by an interrupted save of " + target);
+    }
+}
+
 namespace {
 
 // The folders this process has locked, with how many scopes hold each. Two
@@ -227,8 +329,9 @@ struct HeldFolder {
 };
 std::mutex g_heldMutex;
 std::map<std::string, HeldFolder>& HeldFolders() {
-    static std::map<std::string, HeldFolder> held;
-    return held;
+    // Never destroyed: the stores flush at exit, after static objects may be gone.
+    static auto* held = new std::map<std::string, HeldFolder>;
+    return *held;
 }
 
 }  // namespace

@@ -20,9 +20,13 @@ std::string ConfigDirectory();
 inline constexpr std::size_t kMaxStoreFileBytes = 1u << 20;
 
 struct FileText {
-    std::string text;      // the text up to the first NUL byte, at most the cap
+    std::string text;      // the text up to the line of the first NUL byte, at most the cap
     bool exists = false;   // a file (of any kind) is there
     bool damaged = false;  // cut short, unreadable or not a regular file
+    // Not all the file holds could be read ("too-large", "binary-data",
+    // "unreadable"): a save must not replace it with what was read, so it is
+    // set aside under this word first. Empty when the file was read whole.
+    std::string setAside;
 };
 
 // Reads the file without ever blocking (a FIFO or device in its place reads as
@@ -35,11 +39,20 @@ void WarnUnreadableLines(const std::string& path, const std::vector<std::size_t>
                          std::string_view fate);
 
 // Writes a temporary file in the file's own folder (mode 0600), flushes it to
-// disk and renames it over the file; a symbolic link is followed, so the file
-// it points at is replaced and the link stays. Missing folders are made with
+// disk and renames it over the file. With setAside (a FileText's), the file
+// that could not be read whole is first kept as "<name>.<setAside>-<time>"
+// (logged), so nothing of it is lost; when that fails the save is refused; a symbolic link is
+// followed, so the file it points at is replaced and the link stays. Missing folders are made with
 // mode 0700. Logs once why a write failed. Callers hold a StoreFolderLock
 // around their read-change-write.
-bool WriteStoreFileAtomically(const std::string& path, std::string_view text);
+bool WriteStoreFileAtomically(const std::string& path, std::string_view text,
+                              std::string_view setAside = {});
+
+// Removes what an interrupted save left beside the file (its temporary
+// files "<name>.tmp-XXXXXX", regular files of this user), under the folder's
+// lock so that a second copy's save under way is never touched. Logs once
+// what was removed.
+void RemoveStaleTemporaryFiles(const std::string& path);
 
 // Holds the advisory lock of the file's folder (making the folder when it is
 // missing) for one read-change-write, so two copies of the program exiting at

@@ -22,6 +22,27 @@ protected:
     }
 };
 
+// A file that cannot be read whole is set aside before a save replaces it,
+// and a number cut by a NUL byte is refused, not read as a smaller one.
+TEST_F(ProfileTest, AFileThatCannotBeReadWholeIsSetAsideBeforeASave) {
+    const std::string text = std::string(
+        "[S]\nkept=7\nfreq=1\0"
+        "00\n",
+        20);
+    Write(kIni, text);
+    EXPECT_EQ(GetPrivateProfileIntA("S", "freq", 120, kIni), 120u);
+    EXPECT_EQ(GetPrivateProfileIntA("S", "kept", 0, kIni), 7u);
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "new", "1", kIni));
+    EXPECT_EQ(Read(kIni), "[S]\nkept=7\nnew=1\n");
+    std::string aside;
+    for (const auto& n : FolderNames()) {
+        if (n.rfind("test.ini.binary-data-", 0) == 0) aside = n;
+    }
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(Read(aside), text);
+    EXPECT_TRUE(Logged("aside as " + File(aside).string()));
+}
+
 TEST_F(ProfileTest, IntReadsTheLeadingDecimalNumber) {
     Write(kIni,
           "[S]\nplain=12\ntail=12abc\nword=abc\nempty=\nneg=-5\nplus=+7\nspaced=  42  \n"

@@ -1,11 +1,15 @@
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/store/profile.h"
 #include "platform/store/registry.h"
 #include "platform/store/registry_text.h"
 #include "store_fixture.h"
@@ -231,15 +235,84 @@ TEST_F(RegistryTest, WhatIsNotARegularFileReadsAsEmptyWithoutBlocking) {
     HKEY key = nullptr;
     EXPECT_EQ(Open(&key), ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(Logged("not a regular file"));
-    // The next save puts a real file in its place.
-    key = Create();
-    RegCloseKey(key);
-    EXPECT_TRUE(std::filesystem::is_regular_file(File("user.reg")));
+    // Nor is a save put in its place.
+    EXPECT_NE(
+        RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, "", 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::is_fifo(File("user.reg")));
+}
+
+// A link is followed only to a regular file of the user's own; whatever else
+// is there (a FIFO, a folder, a device node, another user's file, a file made
+// read-only) is never replaced: the save is skipped with one log line.
+TEST_F(RegistryTest, OnlyTheUsersOwnWritableRegularFileIsReplaced) {
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* what;
+        bool asRoot;  // needs root to set up
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    } cases[] = {
+        {"a link to a FIFO", false, [](auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"a link to a folder", false, [](auto& p) { std::filesystem::create_directory(p); },
+         "not a regular file"},
+        {"a link to a device node", true,
+         [](auto& p) { ASSERT_EQ(mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0); },
+         "not a regular file"},
+        {"a link to another user's file", true,
+         [](auto& p) {
+             std::ofstream(p) << "REGEDIT4\n";
+             ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0);
+         },
+         "belongs to another user"},
+        {"a link to a read-only file", false,
+         [](auto& p) {
+             std::ofstream(p) << "REGEDIT4\n";
+             std::filesystem::permissions(p, std::filesystem::perms::owner_read);
+         },
+         "read-only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asRoot && !root) continue;  // cannot be set up without root
+        for (const bool linked : {true, false}) {
+            std::filesystem::remove_all(Folder());
+            std::filesystem::create_directories(Folder());
+            const auto target = linked ? m_home / "elsewhere" : File("user.reg");
+            std::filesystem::remove_all(target);
+            c.make(target);
+            if (linked) std::filesystem::create_symlink(target, File("user.reg"));
+            struct stat before {};
+            ASSERT_EQ(stat(target.c_str(), &before), 0);
+            storetest::LogLines().clear();
+            purrl::log::ResetForTesting();
+            HKEY key = nullptr;
+            if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, "", 0, KEY_ALL_ACCESS, nullptr, &key,
+                                nullptr) == ERROR_SUCCESS) {
+                SetDword(key, "A", 1);
+                EXPECT_NE(RegCloseKey(key), ERROR_SUCCESS);
+            }
+            struct stat after {};
+            ASSERT_EQ(stat(target.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(linked, std::filesystem::is_symlink(File("user.reg")));
+            EXPECT_TRUE(Logged(c.why));
+            int saveLines = 0;
+            for (const auto& l : storetest::LogLines())
+                saveLines += l.find("skipped the save") == 0;
+            EXPECT_EQ(saveLines, 1);
+            std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+            std::filesystem::remove_all(target);
+        }
+    }
 }
 
 TEST_F(RegistryTest, WritesArePrivateAtomicAndSkipUnchangedValues) {
     HKEY key = Create();
     ASSERT_EQ(SetDword(key, "A", 1), ERROR_SUCCESS);
+    ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
     EXPECT_EQ(ModeOf(Folder()), 0700u);
     EXPECT_EQ(ModeOf(File("user.reg")), 0600u);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"user.reg"});
@@ -247,24 +320,29 @@ TEST_F(RegistryTest, WritesArePrivateAtomicAndSkipUnchangedValues) {
     struct stat before {};
     stat(File("user.reg").c_str(), &before);
     ASSERT_EQ(SetDword(key, "a", 1), ERROR_SUCCESS);  // same value: the file stays
+    ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
     struct stat after {};
     stat(File("user.reg").c_str(), &after);
     EXPECT_EQ(before.st_ino, after.st_ino);
     ASSERT_EQ(SetDword(key, "A", 2), ERROR_SUCCESS);
+    stat(File("user.reg").c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);  // kept in memory until the flush
+    ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
     stat(File("user.reg").c_str(), &after);
     EXPECT_NE(before.st_ino, after.st_ino);  // replaced by rename, never rewritten in place
     RegCloseKey(key);
 }
 
 // Another writer (an editor, a second copy) replaces the file between our
-// calls: we read and extend its version, never an old copy of ours.
+// calls: we read and extend its version, never an old copy of ours, and the
+// values we have not written yet are made over it.
 TEST_F(RegistryTest, ChangesByAnotherWriterAreSeen) {
     HKEY key = Create();
     SetDword(key, "Mine", 1);
     Write("user.reg", std::string("REGEDIT4\n\n") + kSection + "\"Theirs\"=dword:00000002\n");
     DWORD type = 0;
     std::string bytes;
-    EXPECT_EQ(Get(key, "Mine", &type, &bytes), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Get(key, "Mine", &type, &bytes), ERROR_SUCCESS);
     EXPECT_EQ(Get(key, "Theirs", &type, &bytes), ERROR_SUCCESS);
     SetDword(key, "Mine", 3);
     RegCloseKey(key);
@@ -343,5 +421,75 @@ TEST(RegistryText, WhatIsReadSurvivesTheNextSave) {
         // The ordinary key beside the odd line is always kept.
         ParsedRegistry copy = again;
         EXPECT_NE(copy.contents.FindKey("HKEY_CURRENT_USER\\Ok"), nullptr) << c.what;
+    }
+}
+
+// What a save killed before its rename left is cleared when the stores are
+// next read; a file that only looks alike is left alone.
+using InterruptedSaveTest = storetest::StoreTest;
+
+TEST_F(InterruptedSaveTest, TemporaryFilesAreRemovedAtTheNextStart) {
+    Write("user.reg.tmp-a1B2c3", "REGEDIT4\n\n[HKEY_CURRENT_USER\\half");
+    Write("purrl.ini.tmp-Zz9yY8", "[Purrl! Settings]\nEnable");
+    Write("user.reg.tmp-notes.txt", "mine");
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key),
+              ERROR_FILE_NOT_FOUND);
+    char buf[8];
+    GetPrivateProfileStringA("Purrl! Settings", "EnableSound", "", buf, sizeof buf, "purrl.ini");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"user.reg.tmp-notes.txt"});
+    EXPECT_TRUE(Logged("removed 1 temporary file left by an interrupted save of "));
+}
+
+namespace {
+
+// The files beside the store whose names begin so.
+std::vector<std::string> NamesStartingWith(const std::vector<std::string>& names,
+                                           const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& n : names) {
+        if (n.rfind(prefix, 0) == 0) found.push_back(n);
+    }
+    return found;
+}
+
+}  // namespace
+
+// A store that cannot be read whole is never replaced by what could be read:
+// the save first keeps it under a name that says why, and logs where.
+TEST_F(RegistryTest, AStoreThatCannotBeReadWholeIsSetAsideBeforeASave) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* aside;
+    } cases[] = {
+        {"over the size limit",
+         "REGEDIT4\n\n" + std::string(kSection) + "\"Kept\"=dword:00000007\n" +
+             std::string(2u << 20, ';') + "\n[HKEY_CURRENT_USER\\Far]\n\"A\"=dword:1\n",
+         "user.reg.too-large-"},
+        {"a number cut by a NUL byte",
+         "REGEDIT4\n\n" + std::string(kSection) + "\"Kept\"=dword:00000007\n" +
+             Bytes("\"UpdateFrequency\"=dword:00\00000064\n"),
+         "user.reg.binary-data-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Folder());
+        Write("user.reg", c.text);
+        HKEY key = nullptr;
+        ASSERT_EQ(Open(&key), ERROR_SUCCESS);
+        DWORD type = 0;
+        std::string bytes;
+        // The cut number is refused, not read as a smaller one.
+        EXPECT_EQ(Get(key, "UpdateFrequency", &type, &bytes), ERROR_FILE_NOT_FOUND);
+        ASSERT_EQ(SetDword(key, "New", 1), ERROR_SUCCESS);
+        ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        const auto aside = NamesStartingWith(FolderNames(), c.aside);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(Read(aside[0]), c.text);  // every byte kept
+        EXPECT_TRUE(
+            Logged("set " + File("user.reg").string() + " aside as " + File(aside[0]).string()));
+        EXPECT_EQ(Text(), std::string("REGEDIT4\n\n") + kSection +
+                              "\"Kept\"=dword:00000007\n\"New\"=dword:00000001\n\n");
     }
 }

@@ -1,0 +1,29 @@
+#include "platform/base/search_path.h"
+
+#include <cstdlib>
+
+namespace purrl {
+
+std::string SafeSearchPath(std::string_view path) {
+    std::string safe;
+    while (true) {
+        const auto colon = path.find(':');
+        const std::string_view entry = path.substr(0, colon);
+        if (!entry.empty() && entry.front() == '/') {
+            if (!safe.empty()) safe.push_back(':');
+            safe.append(entry);
+        }
+        if (colon == std::string_view::npos) break;
+        path.remove_prefix(colon + 1);
+    }
+    return safe;
+}
+
+void MakeSearchPathSafe() {
+    const char* path = std::getenv("PATH");
+    if (!path) return;
+    const std::string safe = SafeSearchPath(path);
+    if (safe != path) setenv("PATH", safe.c_str(), 1);
+}
+
+}  // namespace purrl
