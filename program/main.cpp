@@ -64,9 +64,8 @@ void StoreOnUnexpectedExit() {
     wp.length = 44;
     if (app->m_pMainWnd && app->m_pMainWnd->IsWindow() && app->m_pMainWnd->GetWindowPlacement(&wp))
         app->m_wpWindow = wp;
-    delete app->m_pCat;  // stores the cat's parameters
-    app->m_pCat = nullptr;
-    app->SaveSettings();
+    // The cat's parameters and the application's settings in one save.
+    app->StoreSettingsAtExit();
 }
 
 void PrintUsage() {
