@@ -106,11 +106,12 @@ int main(int argc, char** argv) {
     platform::window::Application toolkit(
         argc, argv, "purrl",
         platform::window::LoadIconA(platform::module::GetModuleHandleA(nullptr), IDR_MAINFRAME));
-    EnterDataDirectory();
+    const std::string dataFolder = EnterDataDirectory();
     platform::window::SetResourceModule(platform::module::GetModuleHandleA(nullptr));
 
     CPurrlApp app;
     app.m_nCmdShow = nCmdShow;
+    app.m_strDataFolder = dataFolder;
     std::unique_ptr<platform::sound::SoundOutput> sound = platform::sound::CreateSdlSoundOutput();
     app.m_pSound = sound.get();
 
