@@ -123,6 +123,10 @@ public:
     BOOL m_bOutlineCat = FALSE;
     BOOL m_bKeepOnTop = FALSE;
     std::string m_strBackgroundPicturePath = "./backgr.pur";
+    // The folder of the shipped pictures, resolved, which is the working
+    // directory; empty when there is none. A picture in it is recorded by
+    // its name, as the default is.
+    std::string m_strDataFolder;
     WINDOWPLACEMENT m_wpWindow{44, kPlacementUnknown};
     std::array<gdi::COLORMAP, 5> m_colorMap{{{0x00C0C0C0, 0x00FFFFFF},
                                              {0x00808080, 0x00808080},

@@ -2,12 +2,13 @@
 // application, the one application object and its windows, runs the message
 // loop, and shuts down normally however the run ends (Close, a signal, the
 // end of the desktop session).
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "platform/window/message.h"
 #include "platform/window/placement.h"
 #include "platform/window/session.h"
+#include "program/command_line.h"
 #include "res/resource_ids.h"
 #include "ui/main_frame.h"
 #include "ui/purrl_view.h"
@@ -29,10 +31,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folder of the shipped pictures becomes the working directory, so that
-// the default picture "./backgr.pur" and its siblings are found: installed,
-// share/purrl beside bin/; in the build tree, the staged data folder.
-void EnterDataDirectory() {
+// The folder of the shipped pictures: installed, share/purrl beside bin/;
+// in the build tree, the staged data folder. Empty when there is none.
+fs::path FindDataDirectory() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     std::vector<fs::path> candidates;
@@ -40,13 +41,22 @@ void EnterDataDirectory() {
 #ifdef PURRL_BUILD_DATA_DIR
     candidates.emplace_back(PURRL_BUILD_DATA_DIR);
 #endif
-    for (const fs::path& dir : candidates) {
-        if (fs::is_directory(dir, ec)) {
-            fs::current_path(dir, ec);
-            if (!ec) return;
-        }
+    for (const fs::path& dir : candidates)
+        if (fs::is_directory(dir, ec)) return fs::canonical(dir, ec);
+    return {};
+}
+
+// The data folder becomes the working directory, so that the default
+// picture "./backgr.pur" and its siblings are found. Returns it, or empty.
+std::string EnterDataDirectory() {
+    const fs::path dir = FindDataDirectory();
+    std::error_code ec;
+    if (!dir.empty()) fs::current_path(dir, ec);
+    if (dir.empty() || ec) {
+        purrl::log::Warn("no data folder with the shipped pictures was found");
+        return {};
     }
-    purrl::log::Warn("no data folder with the shipped pictures was found");
+    return dir.string();
 }
 
 // The application object while its run is under way. The toolkit ends the
@@ -68,39 +78,43 @@ void StoreOnUnexpectedExit() {
     app->StoreSettingsAtExit();
 }
 
-void PrintUsage() {
-    std::printf(
-        "Usage: purrl [--desktop]\n"
-        "  --desktop   start with the window minimised: the cat runs on the desktop\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     // The data folder becomes the working directory below: nothing may ever
     // be run from it through an empty or relative PATH entry.
     purrl::MakeSearchPathSafe();
-    int nCmdShow = platform::window::SW_SHOWNORMAL;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--desktop") == 0 || std::strcmp(argv[i], "--minimized") == 0) {
-            nCmdShow = platform::window::SW_SHOWMINIMIZED;
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            PrintUsage();
+    const purrl::cli::Options options = purrl::cli::Parse(argc, argv);
+    switch (options.action) {
+        case purrl::cli::Action::Help:
+            purrl::cli::PrintHelp(stdout, FindDataDirectory().string());
             return 0;
-        } else if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("Purrl! %s\n", PURRL_VERSION);
+        case purrl::cli::Action::Version:
+            purrl::cli::PrintVersion(stdout, PURRL_VERSION);
             return 0;
-        }
+        case purrl::cli::Action::Refuse:
+            std::fprintf(stderr, "purrl: %s\n", options.complaint.c_str());
+            purrl::cli::PrintUsage(stderr);
+            return purrl::cli::kExitUsage;
+        case purrl::cli::Action::Run:
+            break;
     }
+    if (const std::string why = platform::window::WhyNoDisplay(); !why.empty()) {
+        purrl::log::Warn(why);
+        return purrl::cli::kExitNoDesktop;
+    }
+    const int nCmdShow =
+        options.desktop ? platform::window::SW_SHOWMINIMIZED : platform::window::SW_SHOWNORMAL;
 
     platform::window::Application toolkit(
         argc, argv, "purrl",
         platform::window::LoadIconA(platform::module::GetModuleHandleA(nullptr), IDR_MAINFRAME));
-    EnterDataDirectory();
+    const std::string dataFolder = EnterDataDirectory();
     platform::window::SetResourceModule(platform::module::GetModuleHandleA(nullptr));
 
     CPurrlApp app;
     app.m_nCmdShow = nCmdShow;
+    app.m_strDataFolder = dataFolder;
     std::unique_ptr<platform::sound::SoundOutput> sound = platform::sound::CreateSdlSoundOutput();
     app.m_pSound = sound.get();
 

@@ -17,6 +17,8 @@ CMainFrame::~CMainFrame() = default;
 int CMainFrame::OnCreate() {
     m_trayIcon.SetCallback(this, WM_USER);
     m_trayIcon.SetIconResource(IDI_TRAY);
+    // Closes as on every Linux desktop, beside the menu's own Close.
+    AddAccelerator("Ctrl+Q", ID_APP_EXIT);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/base/log.h"
 #include "platform/files/disk_file.h"
+#include "platform/files/full_path.h"
 #include "platform/gdi/brush.h"
 #include "platform/gdi/palette.h"
 #include "platform/gdi/regions.h"
@@ -14,6 +15,20 @@
 #include "res/resource_ids.h"
 
 using namespace platform::window;
+
+namespace {
+
+// How the settings record a picture just opened: one shipped in the data
+// folder by its name, as the default "./backgr.pur" is, so that the settings
+// of a build-tree copy still find it in the installed copy's folder (and the
+// reverse); any other picture by its full path.
+std::string RecordedPath(const std::string& fullPath, const std::string& dataFolder) {
+    if (!dataFolder.empty() && platform::files::DirectoryOf(fullPath) == dataFolder)
+        return "./" + fullPath.substr(dataFolder.size() + 1);
+    return fullPath;
+}
+
+}  // namespace
 
 CPurrlView::CPurrlView(CPurrlApp& app) : View("CPurrlView"), m_app(app) {
     m_crBackground = kFieldGrey;
@@ -111,7 +126,7 @@ void CPurrlView::LoadBackground(const std::string& path) {
         FreeBackground();
         return;
     }
-    m_app.m_strBackgroundPicturePath = file.GetFilePath();
+    m_app.m_strBackgroundPicturePath = RecordedPath(file.GetFilePath(), m_app.m_strDataFolder);
 
     m_pPicture = std::make_unique<CDIB>();
     BOOL bRead = FALSE;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/sound/alsa_quiet.h"
 #include "platform/sound/wave.h"
 #include "platform/sound/wave_file.h"
 
@@ -43,6 +45,18 @@ constexpr std::chrono::milliseconds kRecheck{50};
 
 std::string Describe(const char* sound, bool resource) {
     return std::string(resource ? "sound resource \"" : "sound file \"") + sound + "\"";
+}
+
+// One line for a user at a terminal: that the cat stays silent, and why.
+void LogSoundOff(const char* sdlError) {
+    std::error_code ec;
+    // With no sound server answering, SDL falls back to ALSA, whose failure
+    // on a machine without any card reads like a fault of the program.
+    const bool noCard = !std::filesystem::exists("/dev/snd", ec);
+    purrl::log::Warn(std::string("sound is off: ") +
+                     (noCard ? "this machine has no sound card and no sound server answered"
+                             : "no sound output could be opened") +
+                     " (" + sdlError + ")");
 }
 
 }  // namespace
@@ -160,8 +174,9 @@ bool SdlSoundOutput::OpenDeviceLocked() {
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Purrl!");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Cat sounds");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "event");
+        QuietAlsaDiagnostics();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            purrl::log::Warn(std::string("no sound output: ") + SDL_GetError());
+            LogSoundOff(SDL_GetError());
             return false;
         }
         m_bSdlReady = true;
@@ -175,7 +190,7 @@ bool SdlSoundOutput::OpenDeviceLocked() {
     want.userdata = this;
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &m_spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (m_device == 0) {
-        purrl::log::Warn(std::string("no sound output: ") + SDL_GetError());
+        LogSoundOff(SDL_GetError());
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/window/icon.h"
 
@@ -21,6 +22,12 @@ private:
     struct Native;
     std::unique_ptr<Native> m_native;
 };
+
+// Why no window can be shown here, found without the toolkit: it ends the
+// process when it finds no display, so this is asked before the application
+// object is made. Empty when a display answers or a platform was chosen
+// explicitly (QT_QPA_PLATFORM); otherwise one line for the user.
+std::string WhyNoDisplay();
 
 // The toolkit's dialog runner, colour chooser, file dialog and message
 // boxes, for every dialog of the run (the application object installs them;

@@ -56,6 +56,10 @@ public:
     // The menu bar, copied from the model; null removes it.
     BOOL SetMenu(const Menu* menu);
     const Menu* GetMenu() const { return m_menuBar.get(); }
+    // A key that sends a command as the menu item does, while the window is
+    // active; the item with that command shows the key beside its text.
+    // `keys` is the portable key text ("Ctrl+Q"). After Create.
+    void AddAccelerator(const char* keys, UINT id);
     void SetWindowText(const char* text);
     std::string GetWindowText() const;
     void SetIcon(HICON icon);
@@ -124,6 +128,7 @@ private:
     std::unique_ptr<Menu> m_systemMenu;
     int m_platformCode = 95;
     std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_messages;
+    std::map<UINT, std::string> m_accelerators;
 };
 
 }  // namespace platform::window

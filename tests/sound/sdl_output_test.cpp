@@ -273,7 +273,7 @@ TEST_F(SdlOutputTest, NoSoundOutputReportsFailureAtOnce) {
     }
     EXPECT_EQ(Output().PlaySoundA(nullptr, nullptr, 0), TRUE) << "stopping nothing succeeds";
     ASSERT_FALSE(g_log.empty());
-    EXPECT_NE(g_log[0].find("no sound output"), std::string::npos) << g_log[0];
+    EXPECT_NE(g_log[0].find("sound is off"), std::string::npos) << g_log[0];
 
     // The dummy driver of CI: a device exists, so playback starts.
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -260,6 +260,41 @@ TEST_F(BackgroundTest, RelativePathIsRecordedAsTheFullPathOfTheOpenedFile) {
     EXPECT_EQ(m_app.m_strBackgroundPicturePath, (m_dir / "garden.pur").string());
 }
 
+// The first run of a build-tree copy must not tie the installed copy (whose
+// data folder is elsewhere) to the build tree: a shipped picture is recorded
+// by its name, a picture of the user's own by its full path.
+TEST_F(BackgroundTest, ShippedPicturesAreRecordedByNameOthersByFullPath) {
+    const fs::path data = m_dir / "data";
+    fs::create_directories(data / "more");
+    fs::create_directories(m_dir / "mine");
+    fs::create_directory_symlink(data, m_dir / "link-to-data");
+    for (const char* name : {"data/backgr.pur", "data/garden.pur", "data/more/deep.pur",
+                             "mine/cat.pur", "mine/backgr.pur"})
+        Write(name, MakePicture(8, 8, Where));
+    const std::string full = data.string();
+    struct Case {
+        std::string dataFolder, open, recorded;
+    } cases[] = {
+        {full, "./backgr.pur", "./backgr.pur"},  // the default, from the data folder
+        {full, full + "/garden.pur", "./garden.pur"},
+        {full, (m_dir / "link-to-data/garden.pur").string(), "./garden.pur"},
+        {full, full + "/more/deep.pur", full + "/more/deep.pur"},  // not shipped
+        {full, (m_dir / "mine/cat.pur").string(), (m_dir / "mine/cat.pur").string()},
+        {full, (m_dir / "mine/backgr.pur").string(), (m_dir / "mine/backgr.pur").string()},
+        {"", "./backgr.pur", full + "/backgr.pur"},  // no data folder known
+    };
+    const fs::path before = fs::current_path();
+    fs::current_path(data);  // as start-up enters it
+    for (const Case& c : cases) {
+        m_app.m_strDataFolder = c.dataFolder;
+        Open(c.open, 40, 30);
+        EXPECT_NE(m_view->GetPicture(), nullptr) << c.open;
+        EXPECT_EQ(m_app.m_strBackgroundPicturePath, c.recorded) << c.open;
+        m_view.reset();
+    }
+    fs::current_path(before);
+}
+
 TEST_F(BackgroundTest, RejectedFileLeavesGreyWithThePathAlreadyMadeFull) {
     std::vector<std::uint8_t> bytes = MakePicture(20, 10, Where);
     bytes[30] = 'M';  // "MB": not a bitmap

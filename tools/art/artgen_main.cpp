@@ -145,9 +145,14 @@ void Run(const fs::path& srcDir, const fs::path& outDir, const fs::path& hicolor
     const art::RgbaImage i16 = LoadIcon(srcDir / "art" / "icon16.txt", 16);
     const art::RgbaImage i24 = LoadIcon(srcDir / "art" / "icon24.txt", 24);
     const art::RgbaImage i32 = LoadIcon(srcDir / "art" / "icon32.txt", 32);
-    const std::vector<std::pair<int, art::RgbaImage>> sizes = {
-        {16, i16},           {22, Crop(i24, 1)},  {24, i24},           {32, i32},
-        {48, Scale(i24, 2)}, {64, Scale(i32, 2)}, {128, Scale(i32, 4)}};
+    const std::vector<std::pair<int, art::RgbaImage>> sizes = {{16, i16},
+                                                               {22, Crop(i24, 1)},
+                                                               {24, i24},
+                                                               {32, i32},
+                                                               {48, Scale(i24, 2)},
+                                                               {64, Scale(i32, 2)},
+                                                               {128, Scale(i32, 4)},
+                                                               {256, Scale(i32, 8)}};
     for (const auto& [n, img] : sizes) {
         const art::Bytes png = art::EncodePng(img);
         const std::string name = "icons/purrl-" + std::to_string(n) + ".png";

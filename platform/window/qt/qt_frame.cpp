@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
@@ -53,6 +54,20 @@ QRect SaneNormalRect(const RECT& r) {
     }
     return out;
 }
+// The keys beside the items of the menu bar's popups. Only shown there: the
+// window's own shortcut sends the command, and an action shortcut active in
+// the same window would make the key ambiguous and send nothing.
+void ShowAccelerators(QMenuBar* bar, const std::map<UINT, std::string>& keys) {
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
+        for (QAction* a : menu->actions()) {
+            auto it = keys.find(ActionCommand(a));
+            if (it == keys.end()) continue;
+            a->setShortcut(QKeySequence(QString::fromStdString(it->second)));
+            a->setShortcutContext(Qt::WidgetShortcut);
+        }
+    }
+}
+
 RECT ToRect(const QRect& r) {
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
@@ -252,7 +267,20 @@ BOOL FrameWnd::SetMenu(const Menu* menu) {
             });
         });
     }
+    ShowAccelerators(bar, m_accelerators);
     return TRUE;
+}
+
+void FrameWnd::AddAccelerator(const char* keys, UINT id) {
+    m_accelerators[id] = keys;
+    FrameWidget* w = m_native->widget;
+    if (!w) return;
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromUtf8(keys)), w);
+    QObject::connect(shortcut, &QShortcut::activated, w,
+                     [this, id, alive = std::weak_ptr<int>(m_native->alive)] {
+                         if (!alive.expired()) OnCmdMsg(id);
+                     });
+    ShowAccelerators(w->menuBar(), m_accelerators);
 }
 
 void FrameWnd::SetWindowText(const char* text) {
