@@ -178,6 +178,15 @@ public:
         if (!area.isEmpty()) {
             QRect r(QPoint(0, 0), size());
             r.moveCenter(area.center());
+            // Whole on the screen the owner is on, even when the owner sits
+            // at its edge.
+            if (QScreen* on = owner ? owner->screen() : screen()) {
+                const QRect avail = on->availableGeometry();
+                r.moveLeft(std::clamp(r.left(), avail.left(),
+                                      std::max(avail.left(), avail.right() - r.width())));
+                r.moveTop(std::clamp(r.top(), avail.top(),
+                                     std::max(avail.top(), avail.bottom() - r.height())));
+            }
             move(r.topLeft());
         }
     }
