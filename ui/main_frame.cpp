@@ -10,13 +10,20 @@ using namespace platform::window;
 CMainFrame::CMainFrame(CPurrlApp& app) : m_trayIcon(IDR_TRAY, app.GetModule()), m_app(app) {
     Commands().OnCommand(ID_TRAY_OPEN, [this] { OnOpenWindow(); });
     OnMessage(WM_USER, [this](WPARAM w, LPARAM l) { return OnTrayNotify(w, l); });
+    OnMessage(WM_TRAYCHANGED, [this](WPARAM w, LPARAM) {
+        OnTrayChanged(w ? TRUE : FALSE);
+        return LRESULT{0};
+    });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    WatchNotifyArea(this, 0);
+}
 
 int CMainFrame::OnCreate() {
     m_trayIcon.SetCallback(this, WM_USER);
     m_trayIcon.SetIconResource(IDI_TRAY);
+    WatchNotifyArea(this, WM_TRAYCHANGED);
     // Closes as on every Linux desktop, beside the menu's own Close.
     AddAccelerator("Ctrl+Q", ID_APP_EXIT);
     return 0;
@@ -61,6 +68,22 @@ void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam) {
 
 LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     return m_trayIcon.HandleNotification(wParam, lParam);
+}
+
+void CMainFrame::OnTrayChanged(BOOL bAppeared) {
+    if (!bAppeared) {
+        // The icon went with the tray.
+        m_trayIcon.SetIconHandle(nullptr, nullptr);
+        if (IsIconic() && !IsWindowVisible()) {
+            // Hidden in desktop mode, the window would have no way back.
+            purrl::log::Warn("the notification area went away: the window is back in the taskbar");
+            ShowWindow(SW_SHOWMINNOACTIVE);
+        }
+        return;
+    }
+    if (!m_trayIcon.IsShown()) m_trayIcon.SetIconResource(IDI_TRAY);
+    // In desktop mode the window waited in the taskbar for a way back.
+    if (m_trayIcon.IsShown() && IsIconic() && IsWindowVisible()) ShowWindow(SW_HIDE);
 }
 
 void CMainFrame::OnOpenWindow() {

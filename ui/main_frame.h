@@ -1,8 +1,10 @@
 // The main window "Purrl!": the frame around the cat window, with the menu
 // bar and the notification icon. Minimising it sends the cat onto the
 // desktop; restoring it (from the icon's menu or by a double click on the
-// icon) brings the cat back into the window. When it is destroyed it records
-// its placement for the settings.
+// icon) brings the cat back into the window. A tray that appears later gets
+// the icon at once; one that goes away while the window is hidden puts the
+// window back in the taskbar. When it is destroyed it records its placement
+// for the settings.
 #pragma once
 
 #include "app/purrl_app.h"
@@ -18,6 +20,8 @@ public:
 
     void OnOpenWindow();
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    // A tray appeared (bAppeared) or went away since the icon was added.
+    void OnTrayChanged(BOOL bAppeared);
 
     CTrayIcon m_trayIcon;
 

@@ -55,7 +55,16 @@ BOOL CTrayIcon::SetIconHandle(HICON icon, const char* tip) {
     if (m_nid.uCallbackMessage != 0 && m_nid.hWnd) m_nid.uFlags |= NIF_MESSAGE;
     const BOOL ok = Shell_NotifyIconA(action, &m_nid);
     if (action == NIM_DELETE || !ok) m_nid.hIcon = nullptr;
+    if (action == NIM_ADD && ok) PublishMenu();
     return ok;
+}
+
+void CTrayIcon::PublishMenu() {
+    std::unique_ptr<Menu> menu = LoadMenuA(m_pModule, m_nid.uID);
+    Menu* popup = menu ? menu->GetSubMenu(0) : nullptr;
+    if (!popup) return;
+    popup->SetMenuDefaultItem(0, TRUE);
+    Shell_NotifyIconMenu(&m_nid, popup, m_pWnd);
 }
 
 LRESULT CTrayIcon::HandleNotification(WPARAM /*wParam*/, LPARAM lParam) {

@@ -1,6 +1,7 @@
 // One notification-area icon: adds, changes and removes it, and turns the
 // host's mouse events on it into the tray menu or the "open window" command.
-// What the commands do is the frame's and the application's.
+// Hosts that draw the menu themselves get it when the icon is added. What
+// the commands do is the frame's and the application's.
 #pragma once
 
 #include "platform/window/frame.h"
@@ -23,6 +24,9 @@ public:
     platform::window::NOTIFYICONDATA m_nid;
 
 private:
+    // The tray menu with its default item, for hosts that show it themselves.
+    void PublishMenu();
+
     platform::window::FrameWnd* m_pWnd = nullptr;
     const platform::module::Module* m_pModule;
 };

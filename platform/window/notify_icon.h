@@ -3,8 +3,11 @@
 // events reach the callback window as posted messages with the icon's id and
 // a mouse message: its context request as WM_RBUTTONUP, its double click (or
 // a StatusNotifierItem host's primary activation, as such hosts send no double
-// click) as WM_LBUTTONDBLCLK. The tray itself sits behind an interface: the
-// Qt one, or a fake in tests (offscreen there is no tray).
+// click) as WM_LBUTTONDBLCLK. Hosts that draw an icon's menu themselves
+// (StatusNotifierItem hosts read it over D-Bus) are handed the menu instead.
+// A tray that comes or goes later is announced to the windows that asked, as
+// the shell announces a new taskbar. The tray itself sits behind an
+// interface: the Qt one, or a fake in tests (offscreen there is no tray).
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -12,6 +15,15 @@
 #include "platform/window/message.h"
 
 namespace platform::window {
+
+class FrameWnd;
+class Menu;
+
+// Posted to the windows that asked (WatchNotifyArea) when a tray appears
+// (wParam TRUE: icons can be added now) or goes away (FALSE: its icons went
+// with it and are forgotten). In the range of registered messages, as the
+// shell's "TaskbarCreated" is.
+inline constexpr UINT WM_TRAYCHANGED = 0xC0DE;
 
 inline constexpr DWORD NIM_ADD = 0;
 inline constexpr DWORD NIM_MODIFY = 1;
@@ -50,6 +62,18 @@ public:
     // without a tray, an add of an icon that is there, a change or removal
     // of one that is not.
     virtual BOOL NotifyIcon(DWORD message, const NOTIFYICONDATA& data) = 0;
+    // Hands the icon's menu to a host that draws it itself. TRUE when the
+    // host shows `popup` (copied) on its own: `owner`'s update handlers run
+    // as it opens and a chosen item is posted to `owner` as a command. FALSE
+    // when the host asks the program for the menu (the context request);
+    // null `popup` takes a handed menu back.
+    virtual BOOL SetIconMenu(const NOTIFYICONDATA& /*data*/, const Menu* /*popup*/,
+                             FrameWnd* /*owner*/) {
+        return FALSE;
+    }
+    // `message` (WM_TRAYCHANGED) goes to `sink` whenever a tray appears or
+    // goes away; a message of 0 stops it for that sink.
+    virtual void WatchTray(MessageSink* /*sink*/, UINT /*message*/) {}
 };
 
 // The Qt tray (QSystemTrayIcon), owned by the layer.
@@ -58,5 +82,9 @@ NotifyArea& ToolkitNotifyArea();
 NotifyArea* SetNotifyArea(NotifyArea* area);
 
 BOOL Shell_NotifyIconA(DWORD dwMessage, NOTIFYICONDATA* lpData);
+// The menu of an icon that is shown, for hosts that draw it (see SetIconMenu).
+BOOL Shell_NotifyIconMenu(const NOTIFYICONDATA* lpData, const Menu* popup, FrameWnd* owner);
+// Asks for WM_TRAYCHANGED (see WatchTray); a message of 0 stops it.
+void WatchNotifyArea(MessageSink* sink, UINT message);
 
 }  // namespace platform::window

@@ -51,6 +51,10 @@ public:
     std::vector<DWORD> actions;
     NOTIFYICONDATA last{};
     bool shown = false;
+    MessageSink* watcher = nullptr;
+    UINT watchMessage = 0;
+    std::vector<std::string> menuTexts;
+    FrameWnd* menuOwner = nullptr;
     BOOL NotifyIcon(DWORD message, const NOTIFYICONDATA& data) override {
         actions.push_back(message);
         last = data;
@@ -58,6 +62,23 @@ public:
         if (message == NIM_ADD) shown = true;
         if (message == NIM_DELETE) shown = false;
         return TRUE;
+    }
+    BOOL SetIconMenu(const NOTIFYICONDATA&, const Menu* popup, FrameWnd* owner) override {
+        menuTexts.clear();
+        for (const MenuItem& i : popup->Items())
+            menuTexts.push_back(i.IsSeparator() ? "-" : (i.isDefault ? "*" : "") + i.text);
+        menuOwner = owner;
+        return TRUE;
+    }
+    void WatchTray(MessageSink* sink, UINT message) override {
+        watcher = message ? sink : nullptr;
+        watchMessage = message;
+    }
+    // The tray comes or goes, as the shell announces it.
+    void Change(bool there) {
+        available = there;
+        if (!there) shown = false;
+        if (watcher) watcher->PostMessage(watchMessage, there ? TRUE : FALSE, 0);
     }
 };
 
@@ -214,6 +235,37 @@ TEST_F(ShellTest, WithoutANotificationAreaTheMinimisedWindowStaysInTheTaskbar) {
     EXPECT_NE(m_app->m_nDesktopTimer, 0u) << "the cat still goes onto the desktop";
     EXPECT_TRUE(Frame().IsWindowVisible()) << "never hidden without a way back";
     EXPECT_TRUE(Frame().IsIconic());
+}
+
+TEST_F(ShellTest, AnAddedIconHandsItsMenuWithTheDefaultItemToTheHost) {
+    Start();
+    ASSERT_FALSE(m_tray.menuTexts.empty());
+    EXPECT_EQ(m_tray.menuTexts.front(), "*Open Purrl! &Window");
+    EXPECT_EQ(m_tray.menuTexts.back(), "&Close");
+    EXPECT_EQ(m_tray.menuOwner, &Frame());
+}
+
+TEST_F(ShellTest, ATrayThatComesLateIsUsedAndOneThatGoesLeavesTheWindowReachable) {
+    m_tray.available = false;
+    Start();
+    Minimise();
+    EXPECT_TRUE(Frame().IsWindowVisible()) << "no tray: the minimised window stays";
+    ASSERT_EQ(m_tray.watcher, &Frame());
+    m_tray.Change(true);
+    Pump(600, [&] { return !Frame().IsWindowVisible(); });
+    EXPECT_TRUE(m_tray.shown) << "the icon is added as soon as the tray is there";
+    EXPECT_FALSE(Frame().IsWindowVisible()) << "in desktop mode the icon is the way back";
+    EXPECT_TRUE(Frame().IsIconic());
+    m_tray.Change(false);
+    Pump(600, [&] { return Frame().IsWindowVisible(); });
+    EXPECT_TRUE(Frame().IsWindowVisible()) << "the tray went: the window is back in the taskbar";
+    EXPECT_TRUE(Frame().IsIconic());
+    EXPECT_NE(m_app->m_nDesktopTimer, 0u) << "still in desktop mode";
+    // Back again, the tray gets the icon once more.
+    m_tray.Change(true);
+    Pump(600, [&] { return !Frame().IsWindowVisible(); });
+    EXPECT_TRUE(m_tray.shown);
+    EXPECT_FALSE(Frame().IsWindowVisible());
 }
 
 TEST_F(ShellTest, TrayNotificationsOpenTheMenuOrTheWindow) {

@@ -2,15 +2,21 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
 
+#include "platform/window/frame.h"
+#include "platform/window/menu.h"
 #include "platform/window/notify_icon.h"
 #include "platform/window/qt/qt_icon.h"
+#include "platform/window/qt/qt_widgets.h"
+#include "platform/window/qt/qt_x11.h"
 
 namespace platform::window {
 
@@ -43,6 +49,19 @@ bool StatusNotifierHostPresent() {
     return iface.property("IsStatusNotifierHostRegistered").toBool();
 }
 
+// Some tray is there: a StatusNotifierItem host, or an XEmbed tray on X11.
+// Asked before any of Qt's own tray calls: Qt decides once in a process
+// whether the D-Bus tray is there, so asking it while there is no tray at all
+// would keep a host that appears later from being used.
+bool AnyTrayPresent() {
+    return StatusNotifierHostPresent() || x11::SystemTrayRunning();
+}
+
+// How often the tray's comings and goings are looked for: two quick round
+// trips (the X server, the session bus), so a user who starts the panel
+// sees the icon within a moment.
+constexpr int kTrayPollMs = 1000;
+
 class QtNotifyArea : public NotifyArea {
 public:
     BOOL NotifyIcon(DWORD message, const NOTIFYICONDATA& d) override {
@@ -51,7 +70,9 @@ public:
         auto it = m_icons.find(key);
         switch (message) {
             case NIM_ADD: {
-                if (it != m_icons.end() || !QSystemTrayIcon::isSystemTrayAvailable()) return FALSE;
+                if (it != m_icons.end() || !AnyTrayPresent() ||
+                    !QSystemTrayIcon::isSystemTrayAvailable())
+                    return FALSE;
                 auto entry = std::make_unique<Entry>();
                 entry->sni = StatusNotifierHostPresent();
                 entry->tray = new QSystemTrayIcon();
@@ -69,9 +90,6 @@ public:
                 return TRUE;
             case NIM_DELETE:
                 if (it == m_icons.end()) return FALSE;
-                it->second->tray->disconnect();
-                it->second->tray->hide();
-                it->second->tray->deleteLater();
                 m_icons.erase(it);
                 return TRUE;
             default:
@@ -79,15 +97,104 @@ public:
         }
     }
 
+    BOOL SetIconMenu(const NOTIFYICONDATA& d, const Menu* popup, FrameWnd* owner) override {
+        auto it = m_icons.find(Key{d.hWnd, d.uID});
+        if (it == m_icons.end()) return FALSE;
+        Entry& e = *it->second;
+        // An XEmbed tray sends its context request and the program opens its
+        // own popup; a menu handed to Qt there would open a second one.
+        if (!e.sni) return FALSE;
+        e.DropMenu();
+        if (!popup) return TRUE;
+        e.model = std::make_unique<Menu>(*popup);
+        e.menu = new QMenu();
+        Menu* model = e.model.get();
+        QMenu* qmenu = e.menu;
+        // The host asks for the menu's states just before it shows it: the
+        // update handlers run then, as for any popup of the frame.
+        BuildQMenu(qmenu, model, [owner](QMenu* q, Menu* m) {
+            if (owner) owner->UpdatePopupUI(m);
+            ApplyMenuStates(q, *m);
+        });
+        // A chosen item reaches the frame as the popup's choice does: posted
+        // as a command, after the host's call has returned.
+        for (QAction* a : qmenu->findChildren<QAction*>()) {
+            const UINT id = ActionCommand(a);
+            if (!id) continue;
+            QObject::connect(a, &QAction::triggered, qmenu, [owner, id] {
+                if (owner) owner->PostMessage(WM_COMMAND, id, 0);
+            });
+        }
+        e.tray->setContextMenu(qmenu);
+        return TRUE;
+    }
+
+    void WatchTray(MessageSink* sink, UINT message) override {
+        if (!sink) return;
+        if (message == 0) {
+            m_watchers.erase(sink);
+        } else {
+            m_watchers[sink] = message;
+        }
+        if (m_watchers.empty() || !QApplication::instance()) {
+            m_poll.reset();
+            return;
+        }
+        if (m_poll) return;
+        m_trayThere = AnyTrayPresent();
+        m_poll = std::make_unique<QTimer>();
+        m_poll->setInterval(kTrayPollMs);
+        QObject::connect(m_poll.get(), &QTimer::timeout, m_poll.get(), [this] { Poll(); });
+        m_poll->start();
+    }
+
 private:
     using Key = std::pair<MessageSink*, UINT>;
     struct Entry {
         QPointer<QSystemTrayIcon> tray;
+        QPointer<QMenu> menu;
+        std::unique_ptr<Menu> model;
         bool sni = false;
         MessageSink* sink = nullptr;
         UINT id = 0;
         UINT callback = 0;
+
+        Entry() = default;
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+        ~Entry() {
+            DropMenu();
+            if (tray) {
+                tray->disconnect();
+                tray->hide();
+                tray->deleteLater();
+            }
+        }
+        void DropMenu() {
+            if (tray) tray->setContextMenu(nullptr);
+            // Later: the host's call that chose an item may still be on the
+            // stack inside this menu. The model lives as long as the menu.
+            if (menu) {
+                QObject::connect(menu, &QObject::destroyed, [m = model.release()] { delete m; });
+                menu->deleteLater();
+            }
+            menu = nullptr;
+            model.reset();
+        }
     };
+
+    // A tray that came or went: the icons of one that went are gone with it
+    // (Qt's would otherwise return by themselves beside the ones added anew),
+    // and every window that asked hears of it.
+    void Poll() {
+        const bool there = AnyTrayPresent();
+        if (there == m_trayThere) return;
+        m_trayThere = there;
+        if (!there) m_icons.clear();
+        const auto watchers = m_watchers;
+        for (const auto& [sink, message] : watchers)
+            sink->PostMessage(message, there ? TRUE : FALSE, 0);
+    }
 
     static void Apply(Entry& e, const NOTIFYICONDATA& d) {
         e.id = d.uID;
@@ -127,6 +234,9 @@ private:
     }
 
     std::map<Key, std::unique_ptr<Entry>> m_icons;
+    std::map<MessageSink*, UINT> m_watchers;
+    std::unique_ptr<QTimer> m_poll;
+    bool m_trayThere = false;
 };
 
 NotifyArea*& Current() {
@@ -151,6 +261,17 @@ BOOL Shell_NotifyIconA(DWORD dwMessage, NOTIFYICONDATA* lpData) {
     if (!lpData || lpData->cbSize != 88) return FALSE;
     NotifyArea& area = Current() ? *Current() : ToolkitNotifyArea();
     return area.NotifyIcon(dwMessage, *lpData);
+}
+
+BOOL Shell_NotifyIconMenu(const NOTIFYICONDATA* lpData, const Menu* popup, FrameWnd* owner) {
+    if (!lpData || lpData->cbSize != 88) return FALSE;
+    NotifyArea& area = Current() ? *Current() : ToolkitNotifyArea();
+    return area.SetIconMenu(*lpData, popup, owner);
+}
+
+void WatchNotifyArea(MessageSink* sink, UINT message) {
+    NotifyArea& area = Current() ? *Current() : ToolkitNotifyArea();
+    area.WatchTray(sink, message);
 }
 
 }  // namespace platform::window

@@ -42,10 +42,12 @@ bool Available() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-bool CompositorRunning() {
+namespace {
+
+bool SelectionOwned(const char* prefix) {
     xcb_connection_t* c = Connection();
     if (!c) return false;
-    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreenNumber());
+    const std::string name = prefix + std::to_string(DefaultScreenNumber());
     const xcb_atom_t atom = Atom(c, name.c_str());
     if (atom == XCB_ATOM_NONE) return false;
     xcb_get_selection_owner_reply_t* r =
@@ -53,6 +55,16 @@ bool CompositorRunning() {
     const bool owned = r && r->owner != XCB_WINDOW_NONE;
     std::free(r);
     return owned;
+}
+
+}  // namespace
+
+bool CompositorRunning() {
+    return SelectionOwned("_NET_WM_CM_S");
+}
+
+bool SystemTrayRunning() {
+    return SelectionOwned("_NET_SYSTEM_TRAY_S");
 }
 
 void SetSkipTaskbarAndPager(WId window) {

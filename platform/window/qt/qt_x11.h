@@ -9,6 +9,8 @@ namespace platform::window::x11 {
 bool Available();
 // A compositing manager owns _NET_WM_CM_S<screen> of the default screen.
 bool CompositorRunning();
+// An XEmbed tray owns _NET_SYSTEM_TRAY_S<screen> of the default screen.
+bool SystemTrayRunning();
 // _NET_WM_STATE gets SKIP_TASKBAR and SKIP_PAGER (before mapping).
 void SetSkipTaskbarAndPager(WId window);
 // An empty input shape on the window and on its frame (the ancestor just
