@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Starts a throw-away X desktop for end-to-end checks: Xvfb, the openbox
-# window manager, the tint2 panel (taskbar and notification area) and, with
+# window manager, the tint2 panel (taskbar and notification area) unless
+# --no-panel is given (a bare window manager: no struts, no tray) and, with
 # --compositor, the picom compositor. The desktop gets one solid colour, so a
 # cat drawn on it can be told from the background in a screenshot (with the
 # compositor that colour is picom's grey). Prints the
 # display name and a pid file; `xsession.sh stop PIDFILE` ends it all.
-#   xsession.sh start [--compositor] [--size WxH]  -> prints "DISPLAY PIDFILE"
+#   xsession.sh start [--compositor] [--no-panel] [--size WxH]  -> prints "DISPLAY PIDFILE"
 #   XSESSION_DESKTOP_COLOR overrides the desktop colour (default #3a6ea5).
 set -euo pipefail
 cmd=${1:-start}; shift || true
@@ -25,10 +26,11 @@ if [ "$cmd" = stop ]; then
   rm -f "$pidfile"
   exit 0
 fi
-compositor=0; size=1280x800
+compositor=0; panel=1; size=1280x800
 while [ $# -gt 0 ]; do
   case $1 in
     --compositor) compositor=1 ;;
+    --no-panel) panel=0 ;;
     --size) size=$2; shift ;;
     *) echo "xsession.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -67,10 +69,12 @@ wait_for 50 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' |
 # A compositor paints its own plain grey where no root pixmap is set, so
 # with picom the desktop is grey instead: callers sample it.
 xsetroot -solid "$color"
-tint2 >/dev/null 2>&1 &
-echo $! >> "$pidfile"
-# The panel is ready once it is a managed client (its tray comes with it).
-wait_for 50 sh -c 'xprop -root _NET_CLIENT_LIST | grep -q "window id"' || true
+if [ $panel = 1 ]; then
+  tint2 >/dev/null 2>&1 &
+  echo $! >> "$pidfile"
+  # The panel is ready once it is a managed client (its tray comes with it).
+  wait_for 50 sh -c 'xprop -root _NET_CLIENT_LIST | grep -q "window id"' || true
+fi
 if [ $compositor = 1 ]; then
   picom --backend xrender --no-fading-openclose >/dev/null 2>&1 &
   echo $! >> "$pidfile"
