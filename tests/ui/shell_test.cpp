@@ -325,6 +325,45 @@ TEST_F(ShellTest, StartedMinimisedGoesStraightToTheDesktop) {
     EXPECT_FALSE(CatWindow().Timers().IsRunning(kCatTimerId));
 }
 
+// A placement this program never stores: a show command that hides the
+// window (a hand-edited or foreign store) would leave it unreachable.
+TEST_F(ShellTest, AStoredHiddenShowCommandStartsTheWindowShownNormally) {
+    {
+        platform::store::HKEY key = nullptr;
+        ASSERT_EQ(platform::store::RegCreateKeyExA(
+                      platform::store::HKEY_CURRENT_USER, "Software\\Brindlewood\\Whisk!", 0,
+                      nullptr, 0, platform::store::KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  platform::store::ERROR_SUCCESS);
+        const char pos[] = "0,0,-1,-1,-1,-1,40,50,560,470";
+        ASSERT_EQ(platform::store::RegSetValueExA(key, "WindowPos", 0, platform::store::REG_SZ,
+                                                  reinterpret_cast<const BYTE*>(pos), sizeof pos),
+                  platform::store::ERROR_SUCCESS);
+        platform::store::RegCloseKey(key);
+    }
+    Start();
+    EXPECT_TRUE(Frame().IsWindowVisible());
+    EXPECT_FALSE(Frame().IsIconic());
+    EXPECT_TRUE(CatWindow().Timers().IsRunning(kCatTimerId));
+    WINDOWPLACEMENT wp{};
+    ASSERT_TRUE(Frame().GetWindowPlacement(&wp));
+    EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+    EXPECT_EQ(wp.rcNormalPosition, (RECT{40, 50, 560, 470}));
+    Stop();
+    // What is stored again is the normal show command.
+    platform::store::HKEY key = nullptr;
+    ASSERT_EQ(platform::store::RegOpenKeyExA(platform::store::HKEY_CURRENT_USER,
+                                             "Software\\Brindlewood\\Whisk!", 0,
+                                             platform::store::KEY_ALL_ACCESS, &key),
+              platform::store::ERROR_SUCCESS);
+    char text[255] = {};
+    DWORD len = sizeof text, type = 0;
+    EXPECT_EQ(platform::store::RegQueryValueExA(key, "WindowPos", nullptr, &type,
+                                                reinterpret_cast<BYTE*>(text), &len),
+              platform::store::ERROR_SUCCESS);
+    platform::store::RegCloseKey(key);
+    EXPECT_EQ(std::string(text).rfind("0,1,", 0), 0u) << text;
+}
+
 TEST_F(ShellTest, StoppingDesktopModeWithoutItRunningDoesNothing) {
     Start();
     const int items = SystemMenu().GetMenuItemCount();
