@@ -80,8 +80,11 @@ BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
     // is stored), keep-on-top and the first paint.
     frame->SetWindowText("Purrl!");
     if (nCmdShow != SW_SHOWNORMAL) m_wpWindow.showCmd = static_cast<UINT>(nCmdShow);
+    // A hidden start would leave the window with no way to be found (this
+    // program never stores such a placement): it comes up normally instead.
+    if (m_wpWindow.showCmd == SW_HIDE) m_wpWindow.showCmd = SW_SHOWNORMAL;
     if (m_wpWindow.flags == kPlacementUnknown) {
-        frame->ShowWindow(nCmdShow);
+        frame->ShowWindow(nCmdShow == SW_HIDE ? SW_SHOWNORMAL : nCmdShow);
     } else {
         WINDOWPLACEMENT wp = m_wpWindow;
         wp.length = 44;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts a throw-away X desktop for end-to-end checks: Xvfb, the openbox
-# window manager, the tint2 panel (taskbar and notification area) and, with
+# window manager, the tint2 panel (taskbar and notification area) unless
+# --no-panel is given (a bare window manager: no struts, no tray) and, with
 # --compositor, the picom compositor. The desktop gets one solid colour, so a
 # cat drawn on it can be told from the background in a screenshot (with the
 # compositor that colour is picom's grey). Prints the

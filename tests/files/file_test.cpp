@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +112,26 @@ TEST(DiskFile, RefusesWhatIsNotAReadableRegularFile) {
         ::chmod(secret.c_str(), 0);
         EXPECT_EQ(OpenFails(secret), FileError::AccessDenied);
     }
+}
+
+// A character device is refused before it is opened: reading a terminal
+// would block until someone types, and /dev/zero would never end. A link
+// named like a picture leads there just the same.
+TEST(DiskFile, RefusesCharacterDevicesWithoutOpeningThem) {
+    TempDir dir;
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    std::filesystem::create_symlink(name, dir.Path() + "/tty.pur");
+    std::filesystem::create_symlink("/dev/zero", dir.Path() + "/zero.pur");
+    for (const std::string& path :
+         {std::string(name), dir.Path() + "/tty.pur", std::string("/dev/zero"),
+          dir.Path() + "/zero.pur", std::string("/dev/ptmx"), std::string("/dev/tty")}) {
+        if (!std::filesystem::exists(path)) continue;
+        EXPECT_EQ(OpenFails(path), FileError::BadPath) << path;
+    }
+    ::close(slave);
+    ::close(master);
 }
 
 TEST(DiskFile, FollowsSymbolicLinksButReportsTheLinksName) {

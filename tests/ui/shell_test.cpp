@@ -2,6 +2,8 @@
 // the switch between the window and the desktop, the system-menu items, the
 // notification icon, the cat window's commands and shutdown.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -137,6 +139,21 @@ protected:
         // once clears that, so the next run's popups and dialogs open.
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
+    }
+
+    // Values in the store before the program starts, as an earlier run or
+    // the user left them.
+    void Store(const char* name, const std::string& text) {
+        platform::store::HKEY key = nullptr;
+        ASSERT_EQ(platform::store::RegCreateKeyExA(
+                      platform::store::HKEY_CURRENT_USER, "Software\\Brindlewood\\Whisk!", 0,
+                      nullptr, 0, platform::store::KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  platform::store::ERROR_SUCCESS);
+        ASSERT_EQ(platform::store::RegSetValueExA(key, name, 0, platform::store::REG_SZ,
+                                                  reinterpret_cast<const BYTE*>(text.c_str()),
+                                                  static_cast<DWORD>(text.size() + 1)),
+                  platform::store::ERROR_SUCCESS);
+        platform::store::RegCloseKey(key);
     }
 
     CMainFrame& Frame() { return static_cast<CMainFrame&>(*m_app->m_pMainWnd); }
@@ -375,6 +392,51 @@ TEST_F(ShellTest, StartedMinimisedGoesStraightToTheDesktop) {
     Pump(600, [&] { return m_app->m_nDesktopTimer != 0; });
     EXPECT_NE(m_app->m_nDesktopTimer, 0u);
     EXPECT_FALSE(CatWindow().Timers().IsRunning(kCatTimerId));
+}
+
+// A placement this program never stores: a show command that hides the
+// window (a hand-edited or foreign store) would leave it unreachable.
+TEST_F(ShellTest, AStoredHiddenShowCommandStartsTheWindowShownNormally) {
+    Store("WindowPos", "0,0,-1,-1,-1,-1,40,50,560,470");
+    Start();
+    EXPECT_TRUE(Frame().IsWindowVisible());
+    EXPECT_FALSE(Frame().IsIconic());
+    EXPECT_TRUE(CatWindow().Timers().IsRunning(kCatTimerId));
+    WINDOWPLACEMENT wp{};
+    ASSERT_TRUE(Frame().GetWindowPlacement(&wp));
+    EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+    EXPECT_EQ(wp.rcNormalPosition, (RECT{40, 50, 560, 470}));
+    Stop();
+    // What is stored again is the normal show command.
+    platform::store::HKEY key = nullptr;
+    ASSERT_EQ(platform::store::RegOpenKeyExA(platform::store::HKEY_CURRENT_USER,
+                                             "Software\\Brindlewood\\Whisk!", 0,
+                                             platform::store::KEY_ALL_ACCESS, &key),
+              platform::store::ERROR_SUCCESS);
+    char text[255] = {};
+    DWORD len = sizeof text, type = 0;
+    EXPECT_EQ(platform::store::RegQueryValueExA(key, "WindowPos", nullptr, &type,
+                                                reinterpret_cast<BYTE*>(text), &len),
+              platform::store::ERROR_SUCCESS);
+    platform::store::RegCloseKey(key);
+    EXPECT_EQ(std::string(text).rfind("0,1,", 0), 0u) << text;
+}
+
+// A terminal named as the picture: reading it would wait for someone to type
+// (the test would hang); start-up goes on with the grey field and keeps the
+// path as it was.
+TEST_F(ShellTest, ATerminalAsThePictureNeverBlocksStartUp) {
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    Store("BackgroundPicturePath", name);
+    Start();
+    EXPECT_TRUE(Frame().IsWindowVisible());
+    EXPECT_TRUE(CatWindow().Timers().IsRunning(kCatTimerId));
+    EXPECT_EQ(m_app->m_strBackgroundPicturePath, name);
+    Stop();
+    ::close(slave);
+    ::close(master);
 }
 
 TEST_F(ShellTest, StoppingDesktopModeWithoutItRunningDoesNothing) {

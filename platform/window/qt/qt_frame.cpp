@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/window/qt/qt_icon.h"
 #include "platform/window/qt/qt_widgets.h"
+#include "platform/window/qt/qt_x11.h"
 
 namespace platform::window {
 
@@ -20,6 +23,9 @@ namespace {
 // How long after a minimise a hide waits (see FrameWnd::ShowWindow).
 constexpr int kHideAfterMinimizeMs = 300;
 constexpr QSize kDefaultSize(640, 480);
+// How long the first show waits for the window manager to tell its
+// decoration; openbox answers within a millisecond or two.
+constexpr int kFrameExtentsWaitMs = 200;
 
 // A stored normal rectangle, made fit for the screens there are now: its
 // width and height counted without overflow and held to the virtual screen,
@@ -105,14 +111,40 @@ void FrameWidget::RecordNormalGeometry() {
                              frame.right() - client.right(), frame.bottom() - client.bottom());
         const bool firstTime = !m_marginsKnown;
         m_marginsKnown = true;
-        // A size asked for before the decoration was known counted it as
-        // client area: give the frame the size that was asked for.
-        if (firstTime && m_pendingFrameSize.isValid()) {
-            const QSize want = m_pendingFrameSize.shrunkBy(m_margins);
-            m_pendingFrameSize = QSize();
-            if (want != size()) resize(want);
-        }
+        if (firstTime) ApplyPendingFrame();
     }
+}
+
+void FrameWidget::ApplyPendingFrame() {
+    if (!m_pendingFrameSize.isValid()) return;
+    // A size asked for before the decoration was known counted it as
+    // client area: give the frame the size that was asked for.
+    const QSize want = m_pendingFrameSize.shrunkBy(m_margins);
+    m_pendingFrameSize = QSize();
+    const std::optional<QPoint> at = std::exchange(m_pendingFramePos, std::nullopt);
+    if (!at) {
+        if (want != size()) resize(want);
+        return;
+    }
+    // With the place asked for, in client terms: a plain resize would ask
+    // for the position the window has at this moment, which just after the
+    // map may still be the window manager's first guess (the screen's
+    // corner), and the window would stay there.
+    const QRect client(*at + QPoint(m_margins.left(), m_margins.top()), want);
+    if (client != geometry()) setGeometry(client);
+    // A hidden widget keeps its geometry to itself until it is shown, and
+    // then hands it over as the frame's: the native window takes it now.
+    if (QWindow* h = windowHandle(); h && !isVisible()) h->setGeometry(client);
+}
+
+void FrameWidget::ApplyPendingFrameBeforeMap() {
+    if (m_marginsKnown || isVisible() || !m_pendingFrameSize.isValid() || !x11::Available()) return;
+    // The native window is made (not mapped) to be asked about.
+    const std::optional<QMargins> m = x11::RequestFrameExtents(winId(), kFrameExtentsWaitMs);
+    if (!m) return;  // learnt at the map instead
+    m_margins = *m;
+    m_marginsKnown = true;
+    ApplyPendingFrame();
 }
 
 void FrameWidget::changeEvent(QEvent* e) {
@@ -306,6 +338,9 @@ BOOL FrameWnd::ShowWindow(int nCmdShow) {
         // Mapped again after a hide, a window that the window manager placed
         // itself is placed anew (openbox: the top-left corner). Asking for
         // its place, even the same one, makes the place the program's own.
+        // Before the first map the stored frame becomes the client rectangle
+        // that gives it, so the window manager is asked for it at once.
+        if (!w->isVisible()) w->ApplyPendingFrameBeforeMap();
         if (!w->isVisible() && w->m_normalFrame.isValid()) {
             w->move(w->m_normalFrame.topLeft());
             // QWidget::move ignores a move to where the widget already is.
@@ -417,6 +452,7 @@ BOOL FrameWnd::SetWindowPos(InsertAfter insertAfter, int x, int y, int cx, int c
             w->resize(frame.shrunkBy(w->m_margins));
         } else {
             w->m_pendingFrameSize = frame;
+            if (!(nFlags & SWP_NOMOVE)) w->m_pendingFramePos = QPoint(x, y);
             w->resize(frame);
         }
     }

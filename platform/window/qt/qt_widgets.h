@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "platform/window/command.h"
 #include "platform/window/frame.h"
@@ -57,11 +58,17 @@ public:
     QMargins m_margins;   // window manager decoration, once known
     bool m_marginsKnown = false;
     QSize m_pendingFrameSize;  // a frame size asked for before the margins were known
+    std::optional<QPoint> m_pendingFramePos;  // and the frame position asked with it
     QElapsedTimer m_minimizedAt;
     QTimer m_hideTimer;
     bool m_destroying = false;
 
     void RecordNormalGeometry();
+    // Before the first map: asks the window manager for its decoration, so
+    // that the first map already has the frame size and place asked for.
+    void ApplyPendingFrameBeforeMap();
+    // The client rectangle for the pending frame, once the margins are known.
+    void ApplyPendingFrame();
 
 protected:
     void changeEvent(QEvent* e) override;

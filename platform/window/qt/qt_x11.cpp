@@ -4,8 +4,10 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace platform::window::x11 {
 
@@ -97,6 +99,74 @@ void ClearInputShapeWithFrame(WId window) {
         w = parent;
     }
     xcb_flush(c);
+}
+
+namespace {
+
+bool WindowManagerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t what) {
+    const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool found = false;
+    if (r && r->type == XCB_ATOM_ATOM && r->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        const int n = xcb_get_property_value_length(r) / 4;
+        for (int i = 0; i < n && !found; ++i) found = atoms[i] == what;
+    }
+    std::free(r);
+    return found;
+}
+
+std::optional<QMargins> FrameExtents(xcb_connection_t* c, xcb_window_t w, xcb_atom_t extents) {
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    std::optional<QMargins> out;
+    if (r && r->type == XCB_ATOM_CARDINAL && r->format == 32 &&
+        xcb_get_property_value_length(r) == 16) {
+        // left, right, top, bottom
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        if (v[0] < 1024 && v[1] < 1024 && v[2] < 1024 && v[3] < 1024)
+            out = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                           static_cast<int>(v[3]));
+    }
+    std::free(r);
+    return out;
+}
+
+}  // namespace
+
+std::optional<QMargins> RequestFrameExtents(WId window, int timeoutMs) {
+    xcb_connection_t* c = Connection();
+    if (!c) return std::nullopt;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+    for (int i = DefaultScreenNumber(); i > 0 && it.rem; --i) xcb_screen_next(&it);
+    if (!it.rem) return std::nullopt;
+    const xcb_window_t root = it.data->root;
+    const auto w = static_cast<xcb_window_t>(window);
+    const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE) return std::nullopt;
+    if (!WindowManagerSupports(c, root, request)) return std::nullopt;
+    // A value left from an earlier request is as good as a new one.
+    if (auto m = FrameExtents(c, w, extents)) return m;
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = w;
+    ev.type = request;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    // The window manager answers within a round trip or two; the events
+    // that arrive meanwhile stay queued for Qt.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (auto m = FrameExtents(c, w, extents)) return m;
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 }  // namespace platform::window::x11

@@ -2,7 +2,9 @@
 // function does nothing (or answers false) when the platform is not xcb.
 #pragma once
 
+#include <QMargins>
 #include <QWindow>
+#include <optional>
 
 namespace platform::window::x11 {
 
@@ -16,5 +18,9 @@ void SetSkipTaskbarAndPager(WId window);
 // An empty input shape on the window and on its frame (the ancestor just
 // below the root), which window managers that reparent do not copy.
 void ClearInputShapeWithFrame(WId window);
+// The decoration the window manager will put around a window not yet
+// mapped (_NET_REQUEST_FRAME_EXTENTS), waited for up to timeoutMs; nothing
+// when the window manager does not offer it or does not answer in time.
+std::optional<QMargins> RequestFrameExtents(WId window, int timeoutMs);
 
 }  // namespace platform::window::x11
