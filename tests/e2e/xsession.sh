@@ -6,7 +6,6 @@
 # cat drawn on it can be told from the background in a screenshot (with the
 # compositor that colour is picom's grey). Prints the
 # display name and a pid file; `xsession.sh stop PIDFILE` ends it all.
-# --no-panel leaves tint2 out (a caller that brings its own panel, or none).
 #   xsession.sh start [--compositor] [--no-panel] [--size WxH]
 #     -> prints "DISPLAY PIDFILE"
 #   XSESSION_DESKTOP_COLOR overrides the desktop colour (default #3a6ea5).
