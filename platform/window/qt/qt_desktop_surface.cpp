@@ -163,7 +163,7 @@ DesktopSurface::~DesktopSurface() {
 }
 
 void DesktopSurface::Show() {
-    const bool translucent = x11::CompositorRunning();
+    const bool translucent = x11::CompositorRunning() || x11::ThroughXWayland();
     if (m_native->widget && m_native->widget->Translucent() != translucent) {
         // A compositor came or went: the native window needs the other visual.
         delete m_native->widget.data();

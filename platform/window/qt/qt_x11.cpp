@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <cstdlib>
 #include <string>
 
@@ -53,6 +54,14 @@ bool CompositorRunning() {
     const bool owned = r && r->owner != XCB_WINDOW_NONE;
     std::free(r);
     return owned;
+}
+
+bool ThroughXWayland() {
+    if (!Available()) return false;
+    // XWayland names its RandR outputs XWAYLAND0, XWAYLAND1, ...
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name().startsWith(QLatin1String("XWAYLAND"))) return true;
+    return false;
 }
 
 void SetSkipTaskbarAndPager(WId window) {
