@@ -10,25 +10,31 @@
 #      XWayland, moved with xdotool: the compositor's own cursor command
 #      does not reach X clients).
 #   4. A minimise request (sway has no minimised state) leaves the window
-#      on screen and the cat running in it; Ctrl+Q closes with status 0 and
-#      the settings stored.
-#   5. With QT_QPA_PLATFORM=wayland (when qt6-wayland is installed) the
+#      on screen and the cat running in it.
+#   5. Minimised as other window managers do it (WM_STATE Iconic), the
+#      desktop surface comes, transparent, with the cat at the pointer, and
+#      goes when the window is restored; Ctrl+Q closes with status 0 and the
+#      settings stored.
+#   6. With QT_QPA_PLATFORM=wayland (when qt6-wayland is installed) the
 #      native window is drawn opaque too.
 # sway refuses to run as root: as root the session runs as an unprivileged
 # user made for the test (PURRL_TEST_USER, default purrltest).
 #
-#   wayland_e2e.sh PURRL_BINARY ARTIFACT_DIR
+#   wayland_e2e.sh PURRL_BINARY ARTIFACT_DIR WM_STATE_TOOL
 # Exit codes: 0 passed, 1 failed, 77 skipped (sway, XWayland, grim or the
 # unprivileged user missing).
 set -uo pipefail
 
-purrl=${1:?usage: wayland_e2e.sh PURRL_BINARY ARTIFACT_DIR}
-art=${2:?usage: wayland_e2e.sh PURRL_BINARY ARTIFACT_DIR}
+usage="usage: wayland_e2e.sh PURRL_BINARY ARTIFACT_DIR WM_STATE_TOOL"
+purrl=${1:?$usage}
+art=${2:?$usage}
+wm_state=${3:?$usage}
 for t in sway swaymsg Xwayland grim xdotool xwininfo convert; do
   command -v "$t" >/dev/null 2>&1 || { echo "SKIP: $t is not installed (scripts/debian-packages.txt, [test])"; exit 77; }
 done
 [ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
 purrl=$(realpath "$purrl")
+wm_state=$(realpath "$wm_state")
 art=$(realpath -m "$art")
 
 user=
@@ -221,6 +227,46 @@ purrl_alive || die "the program ended after a minimise request: $(tail -3 "$art/
 [ "$(as_user xwininfo -id "$main" | awk '/Map State/{print $NF}')" = IsViewable ] ||
   fail "the window is gone from the screen after a minimise request sway cannot honour"
 chase 700 760 after-minimise
+
+# Desktop mode as a window manager that minimises (sway never does) starts
+# it: WM_STATE Iconic and _NET_WM_STATE_HIDDEN (the wm_state tool). The desktop surface then
+# covers the output: it must be transparent over the window below (a
+# surface without alpha shows black outside its shape on XWayland), with the
+# cat on it at the pointer.
+step=5
+desktop_shown() { as_user swaymsg -t get_tree | grep -q '"name": "Purrl! desktop"'; }
+as_user xdotool mousemove 250 760
+as_user "$wm_state" "$main" iconic
+if poll 50 desktop_shown; then
+  say "the desktop surface is shown"
+  sleep 0.5
+  if opaque; then
+    say "the surface lets the window below through at ${#points[@]} points"
+  else
+    shot desktop-covers
+    got=
+    for p in "${points[@]}"; do got+=" $(pixel "$last_shot" $p)"; done
+    fail "the desktop surface covers what is below it (got$got where #c0c0c0 shows through)"
+  fi
+  bx=190 by=690
+  on_surface() { peek; cat_px=$(not_grey "$art/peek.png" $bx $by 112 100); [ "$cat_px" -ge 60 ]; }
+  if poll 150 on_surface; then
+    shot desktop-cat
+    say "cat on the desktop surface at the pointer 250,760 ($cat_px pixels)"
+  else
+    shot desktop-no-cat
+    fail "no cat on the desktop surface at the pointer 250,760 within 15 s"
+  fi
+  as_user "$wm_state" "$main" normal
+  desktop_gone() { ! desktop_shown; }
+  poll 50 desktop_gone || fail "the desktop surface stays after the window is restored"
+  chase 1150 700 restored
+else
+  shot no-desktop
+  fail "no desktop surface after the window was minimised"
+fi
+purrl_alive || die "the program ended in desktop mode: $(tail -3 "$art/purrl-xwayland.log")"
+
 as_user xdotool windowactivate --sync "$main" key ctrl+q 2>/dev/null
 wait_exit 100 || { shot still-running; die "Ctrl+Q did not close the program"; }
 purrl_pid=
@@ -228,8 +274,8 @@ purrl_pid=
 [ -f "$reg" ] && grep -q '"WindowPos"=' "$reg" || fail "no settings stored at the close"
 grep -Ei 'fatal|abort|segmentation' "$art/purrl-xwayland.log" && fail "the log shows a crash"
 
-# ---------------------------------------------------------------- step 5
-step=5
+# ---------------------------------------------------------------- step 6
+step=6
 if ! ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1; then
   say "SKIP: no Qt Wayland platform (qt6-wayland)"
   finish
