@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <cstdlib>
+#include <string>
 
 #include "platform/base/log.h"
 #include "platform/window/application.h"
