@@ -228,11 +228,10 @@ purrl_alive || die "the program ended after a minimise request: $(tail -3 "$art/
   fail "the window is gone from the screen after a minimise request sway cannot honour"
 chase 700 760 after-minimise
 
-# Desktop mode as a window manager that minimises (sway never does) starts
-# it: WM_STATE Iconic and _NET_WM_STATE_HIDDEN (the wm_state tool). The desktop surface then
-# covers the output: it must be transparent over the window below (a
-# surface without alpha shows black outside its shape on XWayland), with the
-# cat on it at the pointer.
+# Desktop mode, started as a window manager that minimises (sway never
+# does) starts it: WM_STATE Iconic and _NET_WM_STATE_HIDDEN (the wm_state
+# tool). The desktop surface then covers the output: it must let the window
+# below show through, with the cat on it at the pointer.
 step=5
 desktop_shown() { as_user swaymsg -t get_tree | grep -q '"name": "Purrl! desktop"'; }
 as_user xdotool mousemove 250 760
