@@ -16,7 +16,8 @@
 #      goes when the window is restored; Ctrl+Q closes with status 0 and the
 #      settings stored.
 #   6. With QT_QPA_PLATFORM=wayland (when qt6-wayland is installed) the
-#      native window is drawn opaque too.
+#      native window is drawn opaque too; started with --desktop, it says
+#      that desktop mode is not available there and opens no surface.
 # sway refuses to run as root: as root the session runs as an unprivileged
 # user made for the test (PURRL_TEST_USER, default purrltest).
 #
@@ -280,10 +281,12 @@ if ! ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1;
   finish
 fi
 base_env+=(QT_QPA_PLATFORM=wayland)
-start_purrl "$art/purrl-wayland.log" "$purrl"
+# Started minimised: the desktop surface cannot be placed there, and the
+# program says so instead of opening a full-screen window in the way.
+start_purrl "$art/purrl-wayland.log" "$purrl" --desktop
 native() { as_user swaymsg -t get_tree | grep -q '"shell": "xdg_shell"'; }
 poll 150 native || { shot no-native; die "no native Wayland window within 15 s"; }
-grep -q XWayland "$art/purrl-wayland.log" && fail "QT_QPA_PLATFORM=wayland did not win over XWayland"
+grep -q 'running on X11 through XWayland' "$art/purrl-wayland.log" && fail "QT_QPA_PLATFORM=wayland did not win over XWayland"
 if poll 100 opaque; then
   shot wayland-window
   say "native Wayland: grey field #c0c0c0 at ${#points[@]} points"
@@ -293,6 +296,10 @@ else
   for p in "${points[@]}"; do got+=" $(pixel "$last_shot" $p)"; done
   fail "native Wayland: the grey field is not #c0c0c0 (got$got)"
 fi
+grep -q 'on Wayland itself the cat cannot go on the desktop' "$art/purrl-wayland.log" ||
+  fail "no line saying that desktop mode is not available on Wayland itself"
+as_user swaymsg -t get_tree | grep -q '"name": "Purrl! desktop"' &&
+  fail "a desktop surface window is on screen on Wayland itself"
 kill "$purrl_pid"
 wait_exit 100 || die "the native program did not end on SIGTERM"
 purrl_pid=
