@@ -1,13 +1,31 @@
 #include <QApplication>
+#include <cstdlib>
+#include <string>
 
+#include "platform/base/log.h"
 #include "platform/window/application.h"
 #include "platform/window/message_box.h"
+#include "platform/window/qt/qt_display_check.h"
 #include "platform/window/qt/qt_icon.h"
 
 namespace platform::window {
 
+namespace {
+
+// Runs before the QApplication member is made: the platform is read then.
+bool ChoosePlatform() {
+    const std::string line = ChoosePlatformForSession();
+    if (!line.empty()) purrl::log::Warn(line);
+    return !line.empty();
+}
+
+}  // namespace
+
 struct Application::Native {
-    Native(int& argc, char** argv) : app(argc, argv) {}
+    Native(int& argc, char** argv) : throughXWayland(ChoosePlatform()), app(argc, argv) {
+        if (throughXWayland) unsetenv("QT_QPA_PLATFORM");
+    }
+    bool throughXWayland;
     QApplication app;
 };
 

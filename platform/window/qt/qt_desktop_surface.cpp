@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/base/log.h"
 #include "platform/window/desktop_surface.h"
 #include "platform/window/qt/qt_x11.h"
 
@@ -163,7 +164,17 @@ DesktopSurface::~DesktopSurface() {
 }
 
 void DesktopSurface::Show() {
-    const bool translucent = x11::CompositorRunning();
+    // On Wayland itself a window cannot be put below the others, kept out of
+    // the taskbar or made click-through (the toolkit offers no layer shell):
+    // the surface would be an ordinary full-screen window in the way. The cat
+    // then runs on the hidden surface, where drawing does nothing.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        purrl::log::Warn(
+            "on Wayland itself the cat cannot go on the desktop; without QT_QPA_PLATFORM "
+            "it runs through XWayland, where it can");
+        return;
+    }
+    const bool translucent = x11::CompositorRunning() || x11::ThroughXWayland();
     if (m_native->widget && m_native->widget->Translucent() != translucent) {
         // A compositor came or went: the native window needs the other visual.
         delete m_native->widget.data();

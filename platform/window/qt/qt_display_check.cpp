@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/window/application.h"
+#include "platform/window/qt/qt_display_check.h"
 
 namespace platform::window {
 
@@ -16,24 +17,43 @@ bool Set(const char* name) {
     return v != nullptr && v[0] != '\0';
 }
 
+bool XServerAnswers() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool failed = xcb_connection_has_error(c) != 0;
+    xcb_disconnect(c);  // also frees a failed connection
+    return !failed;
+}
+
+bool WaylandSession() {
+    const char* type = std::getenv("XDG_SESSION_TYPE");
+    return Set("WAYLAND_DISPLAY") || (type != nullptr && std::string(type) == "wayland");
+}
+
 }  // namespace
 
 std::string WhyNoDisplay() {
     // An explicit platform (offscreen, wayland, xcb with its own display
     // argument) is the user's choice: the toolkit reports on it itself.
     if (Set("QT_QPA_PLATFORM")) return {};
-    // A Wayland session: the toolkit picks its Wayland platform or XWayland.
+    // A Wayland session: XWayland when it answers (ChoosePlatformForSession),
+    // the toolkit's Wayland platform otherwise.
     if (Set("WAYLAND_DISPLAY")) return {};
     if (!Set("DISPLAY"))
         return "Purrl! needs a graphical desktop, and this session has none "
                "(neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const bool failed = xcb_connection_has_error(c) != 0;
-    xcb_disconnect(c);  // also frees a failed connection
-    if (failed)
+    if (!XServerAnswers())
         return std::string("Purrl! needs a graphical desktop, and the display \"") +
                std::getenv("DISPLAY") + "\" cannot be opened";
     return {};
+}
+
+std::string ChoosePlatformForSession() {
+    if (Set("QT_QPA_PLATFORM") || !WaylandSession() || !Set("DISPLAY")) return {};
+    // Asking XWayland also starts it where the compositor starts it on demand.
+    if (!XServerAnswers()) return {};
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return std::string("a Wayland session: running on X11 through XWayland (DISPLAY ") +
+           std::getenv("DISPLAY") + "); QT_QPA_PLATFORM=wayland runs on Wayland itself";
 }
 
 }  // namespace platform::window

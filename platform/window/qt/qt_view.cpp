@@ -95,6 +95,14 @@ void PaintBackingStore(QWidget* widget, gdi::Bitmap& store, const QRegion& damag
         const auto* first = reinterpret_cast<const uchar*>(store.ColorRow(r.top()) + r.left());
         p.drawImage(r, QImage(first, r.width(), r.height(), stride, QImage::Format_RGB32));
     }
+    // The store's pixels are 0x00RRGGBB and drawImage copies that zero byte
+    // as it is. On a window buffer with alpha (every window on Wayland) it
+    // would be alpha 0 with colour left in: the compositor then adds the
+    // picture onto what lies behind, washed out to white. Black painted
+    // behind the drawn pixels sets their alpha to opaque and keeps their
+    // colour; on a buffer without alpha it changes nothing.
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    for (const QRect& dirty : damaged) p.fillRect(dirty.intersected(bounds), Qt::black);
 }
 
 void ViewWidget::paintEvent(QPaintEvent* e) {

@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -67,6 +68,14 @@ bool CompositorRunning() {
 
 bool SystemTrayRunning() {
     return SelectionOwned("_NET_SYSTEM_TRAY_S");
+}
+
+bool ThroughXWayland() {
+    if (!Available()) return false;
+    // XWayland names its RandR outputs XWAYLAND0, XWAYLAND1, ...
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name().startsWith(QLatin1String("XWAYLAND"))) return true;
+    return false;
 }
 
 void SetSkipTaskbarAndPager(WId window) {

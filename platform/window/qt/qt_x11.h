@@ -13,6 +13,11 @@ bool Available();
 bool CompositorRunning();
 // An XEmbed tray owns _NET_SYSTEM_TRAY_S<screen> of the default screen.
 bool SystemTrayRunning();
+
+// The X server is XWayland: the Wayland compositor composites every X
+// window, so a window with alpha is transparent there even where no X
+// client owns the compositing selection (sway's XWayland has none).
+bool ThroughXWayland();
 // _NET_WM_STATE gets SKIP_TASKBAR and SKIP_PAGER (before mapping).
 void SetSkipTaskbarAndPager(WId window);
 // An empty input shape on the window and on its frame (the ancestor just

@@ -145,6 +145,24 @@ TEST_F(ViewFixture, HighDensityIsNearestNeighbour) {
         }
 }
 
+// A window buffer with alpha (every buffer on Wayland) gets opaque pixels of
+// the store's colours, not the store's zero top byte: alpha 0 with colour in
+// it is what a compositor shows washed out.
+TEST_F(ViewFixture, PresentsOpaquePixelsOnABufferWithAlpha) {
+    {
+        auto dc = view.GetClientDC();
+        dc->FillSolidRect(RECT{0, 0, 40, 40}, RGB(0xC0, 0xC0, 0xC0));
+        dc->FillSolidRect(RECT{10, 10, 20, 20}, RGB(0x12, 0x34, 0x56));
+    }
+    QWidget* w = Widget();
+    QImage target(w->width(), w->height(), QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    w->render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(target.pixel(5, 5), qRgba(0xC0, 0xC0, 0xC0, 0xFF));
+    EXPECT_EQ(target.pixel(15, 15), qRgba(0x12, 0x34, 0x56, 0xFF));
+    EXPECT_EQ(target.pixel(39, 39), qRgba(0xC0, 0xC0, 0xC0, 0xFF));
+}
+
 TEST(Pointer, ReadsTheToolkitsCursor) {
     QCursor::setPos(123, 45);  // offscreen: the position is what was set
     EXPECT_EQ(ToolkitPointer().GetCursorPos(), (POINT{123, 45}));

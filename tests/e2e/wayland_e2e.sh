@@ -1,0 +1,307 @@
+#!/usr/bin/env bash
+# Purrl! in a Wayland session: a real compositor (sway, headless, pixman
+# renderer) with XWayland, screenshots with grim.
+#   1. Started as a user starts it (WAYLAND_DISPLAY and DISPLAY set, no
+#      QT_QPA_PLATFORM), it says in one line that it runs through XWayland,
+#      and its window is an X11 window of XWayland's display.
+#   2. The window is drawn opaque: the grey field is exactly #C0C0C0 (a
+#      buffer with alpha 0 left in it comes out washed out to white).
+#   3. The cat runs to the pointer in the window, twice (the X pointer of
+#      XWayland, moved with xdotool: the compositor's own cursor command
+#      does not reach X clients).
+#   4. A minimise request (sway has no minimised state) leaves the window
+#      on screen and the cat running in it.
+#   5. Minimised as other window managers do it (WM_STATE Iconic), the
+#      desktop surface comes, transparent, with the cat at the pointer, and
+#      goes when the window is restored; Ctrl+Q closes with status 0 and the
+#      settings stored.
+#   6. With QT_QPA_PLATFORM=wayland (when qt6-wayland is installed) the
+#      native window is drawn opaque too; started with --desktop, it says
+#      that desktop mode is not available there and opens no surface.
+# sway refuses to run as root: as root the session runs as an unprivileged
+# user made for the test (PURRL_TEST_USER, default purrltest).
+#
+#   wayland_e2e.sh PURRL_BINARY ARTIFACT_DIR WM_STATE_TOOL
+# Exit codes: 0 passed, 1 failed, 77 skipped (sway, XWayland, grim or the
+# unprivileged user missing).
+set -uo pipefail
+
+usage="usage: wayland_e2e.sh PURRL_BINARY ARTIFACT_DIR WM_STATE_TOOL"
+purrl=${1:?$usage}
+art=${2:?$usage}
+wm_state=${3:?$usage}
+for t in sway swaymsg Xwayland grim xdotool xwininfo convert; do
+  command -v "$t" >/dev/null 2>&1 || { echo "SKIP: $t is not installed (scripts/debian-packages.txt, [test])"; exit 77; }
+done
+[ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
+purrl=$(realpath "$purrl")
+wm_state=$(realpath "$wm_state")
+art=$(realpath -m "$art")
+
+user=
+if [ "$(id -u)" = 0 ]; then
+  user=${PURRL_TEST_USER:-purrltest}
+  command -v runuser >/dev/null 2>&1 || { echo "SKIP: runuser is missing"; exit 77; }
+  if ! id "$user" >/dev/null 2>&1; then
+    useradd -m "$user" >/dev/null 2>&1 || { echo "SKIP: cannot make the user $user for sway"; exit 77; }
+  fi
+  runuser -u "$user" -- test -x "$purrl" ||
+    { echo "SKIP: $user cannot run $purrl (a folder on the way is closed to others)"; exit 77; }
+fi
+
+rm -rf "$art"
+mkdir -p "$art/home/config"
+# The sockets live here: short, and private to the session's user.
+runtime=$(mktemp -d /tmp/purrl-wayland.XXXXXX)
+chmod 700 "$runtime"
+[ -n "$user" ] && chown -R "$user:" "$art" "$runtime"
+reg=$art/home/config/purrl/user.reg
+
+base_env=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$art/home" XDG_CONFIG_HOME="$art/home/config"
+  XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy LANG=C.UTF-8)
+session_env=()
+# as_user CMD...: in the session's environment, as the session's user.
+as_user() {
+  if [ -n "$user" ]; then
+    runuser -u "$user" -- env -i "${base_env[@]}" "${session_env[@]}" "$@"
+  else
+    env -i "${base_env[@]}" "${session_env[@]}" "$@"
+  fi
+}
+
+failures=()
+step=0
+sway_pid=
+purrl_pid=
+cleanup() {
+  [ -n "$purrl_pid" ] && kill -9 "$purrl_pid" 2>/dev/null
+  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null
+  for _ in $(seq 20); do
+    [ -n "$sway_pid" ] && kill -0 "$sway_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$sway_pid" ] && kill -9 "$sway_pid" 2>/dev/null
+  rm -rf "$runtime"
+}
+trap cleanup EXIT
+say() { echo "[step $step] $*"; }
+fail() {
+  echo "FAIL step $step: $*"
+  failures+=("step $step: $*")
+}
+die() {
+  fail "$@"
+  finish
+}
+finish() {
+  echo "artifacts: $art"
+  if [ ${#failures[@]} -gt 0 ]; then
+    printf '  %s\n' "${failures[@]}"
+    exit 1
+  fi
+  echo "PASS"
+  exit 0
+}
+poll() {  # tenths of a second, command...
+  local _tenths=$1; shift
+  for _ in $(seq "$_tenths"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+shotno=0
+shot() {
+  shotno=$((shotno + 1))
+  last_shot=$(printf '%s/%02d-%s.png' "$art" "$shotno" "$1")
+  as_user grim "$last_shot" 2>/dev/null || echo "(screenshot $last_shot failed)"
+}
+peek() { as_user grim "$art/peek.png" 2>/dev/null; }
+pixel() { convert "${1}[1x1+$2+$3]" -format '#%[hex:u.p{0,0}]' info: 2>/dev/null | cut -c1-7; }
+# Pixels of the box x y w h that are not the grey field.
+not_grey() {
+  convert "${1}[${4}x${5}+$2+$3]" +repage -fuzz 4% -fill black -opaque '#C0C0C0' \
+    -fill white +opaque black -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
+}
+# The program as the session's user; its real pid, for ending it by pid.
+start_purrl() {
+  local log=$1; shift
+  as_user sh -c 'echo $$ > "$0"; exec "$@"' "$art/purrl.pid" "$@" >"$log" 2>&1 &
+  purrl_job=$!
+  poll 50 test -s "$art/purrl.pid" || die "the program did not start"
+  purrl_pid=$(cat "$art/purrl.pid")
+  rm -f "$art/purrl.pid"
+}
+purrl_alive() { kill -0 "$purrl_pid" 2>/dev/null; }
+wait_exit() {  # tenths; sets exit_code
+  exit_code=
+  poll "$1" bash -c "! kill -0 $purrl_pid 2>/dev/null" || return 1
+  wait "$purrl_job"
+  exit_code=$?
+}
+
+# ---------------------------------------------------------------- session
+# One 1280x800 output; the window is tiled to fill it below its title bar.
+cat >"$art/sway.config" <<'EOF'
+output HEADLESS-1 mode 1280x800 position 0 0
+xwayland force
+focus_follows_mouse no
+EOF
+[ -n "$user" ] && chown "$user:" "$art/sway.config"
+session_env=(WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)
+as_user sh -c 'echo $$ > "$0"; exec sway -c "$1"' "$art/sway.pid" "$art/sway.config" \
+  >"$art/sway.log" 2>&1 &
+poll 50 test -s "$art/sway.pid" || die "sway did not start"
+sway_pid=$(cat "$art/sway.pid")
+wsock() { ls "$runtime"/wayland-* 2>/dev/null | grep -v lock | head -1; }
+poll 100 bash -c "ls $runtime/sway-ipc.*.sock >/dev/null 2>&1 && ls $runtime/wayland-* >/dev/null 2>&1" ||
+  { tail -5 "$art/sway.log"; die "sway did not come up (log: $art/sway.log)"; }
+session_env=(WAYLAND_DISPLAY="$(basename "$(wsock)")" SWAYSOCK="$(ls "$runtime"/sway-ipc.*.sock | head -1)")
+# XWayland's display, as sway hands it to the programs it starts.
+as_user swaymsg exec "echo \$DISPLAY > $art/display" >/dev/null
+poll 50 test -s "$art/display" || die "sway reports no XWayland display"
+session_env+=(DISPLAY="$(cat "$art/display")")
+poll 100 as_user xwininfo -root >/dev/null 2>&1 || die "XWayland does not answer on $(cat "$art/display")"
+echo "sway $(sway --version | awk '{print $3}'), ${session_env[*]}"
+
+# ---------------------------------------------------------------- step 1
+step=1
+as_user xdotool mousemove 0 0
+t0=$(date +%s%N)
+start_purrl "$art/purrl-xwayland.log" "$purrl"
+main=
+find_main() { main=$(as_user xdotool search --onlyvisible --name '^Purrl!$' 2>/dev/null | head -1); [ -n "$main" ]; }
+poll 150 find_main || { shot no-window; cat "$art/purrl-xwayland.log"; die "no X11 window \"Purrl!\" on XWayland within 15 s"; }
+say "X11 window $main on XWayland after $((($(date +%s%N) - t0) / 1000000)) ms"
+grep -q 'running on X11 through XWayland' "$art/purrl-xwayland.log" ||
+  fail "no line saying it runs through XWayland: $(cat "$art/purrl-xwayland.log")"
+[ "$(grep -c 'XWayland' "$art/purrl-xwayland.log")" = 1 ] || fail "the XWayland line is not one line"
+as_user swaymsg -t get_tree | grep -q '"shell": "xwayland"' || fail "sway shows no XWayland window"
+
+# ---------------------------------------------------------------- step 2
+step=2
+# Grey field of the tiled window, away from the centred picture and from the
+# corner where the cat starts.
+points=("60 120" "1220 120" "60 760" "1220 760" "640 740")
+opaque() {
+  peek
+  local p x y
+  for p in "${points[@]}"; do
+    read -r x y <<<"$p"
+    [ "$(pixel "$art/peek.png" "$x" "$y" | tr A-F a-f)" = "#c0c0c0" ] || return 1
+  done
+}
+if poll 100 opaque; then
+  shot xwayland-window
+  say "grey field #c0c0c0 at ${#points[@]} points"
+else
+  shot xwayland-not-opaque
+  got=
+  for p in "${points[@]}"; do got+=" $(pixel "$last_shot" $p)"; done
+  fail "the grey field is not #c0c0c0 (got$got)"
+fi
+
+# ---------------------------------------------------------------- step 3
+step=3
+# The cat comes to rest up and left of the pointer; the box around it lies in
+# the grey field below the picture.
+chase() {  # pointer x y, name
+  local px=$1 py=$2 bx=$(($1 - 60)) by=$(($2 - 70)) n
+  peek
+  n=$(not_grey "$art/peek.png" $bx $by 112 100)
+  [ "$n" -eq 0 ] || { fail "something is already at $px,$py before the pointer goes there ($n pixels)"; return; }
+  as_user xdotool mousemove "$px" "$py"
+  arrived() { peek; n=$(not_grey "$art/peek.png" $bx $by 112 100); [ "$n" -ge 60 ]; }
+  if poll 150 arrived; then
+    shot "cat-$3"
+    say "cat at the pointer $px,$py ($n pixels)"
+  else
+    shot "no-cat-$3"
+    fail "no cat came to the pointer at $px,$py within 15 s"
+  fi
+}
+chase 250 760 left
+chase 1150 760 right
+
+# ---------------------------------------------------------------- step 4
+step=4
+as_user xdotool windowminimize "$main"
+sleep 1
+purrl_alive || die "the program ended after a minimise request: $(tail -3 "$art/purrl-xwayland.log")"
+[ "$(as_user xwininfo -id "$main" | awk '/Map State/{print $NF}')" = IsViewable ] ||
+  fail "the window is gone from the screen after a minimise request sway cannot honour"
+chase 700 760 after-minimise
+
+# Desktop mode, started as a window manager that minimises (sway never
+# does) starts it: WM_STATE Iconic and _NET_WM_STATE_HIDDEN (the wm_state
+# tool). The desktop surface then covers the output: it must let the window
+# below show through, with the cat on it at the pointer.
+step=5
+desktop_shown() { as_user swaymsg -t get_tree | grep -q '"name": "Purrl! desktop"'; }
+as_user xdotool mousemove 250 760
+as_user "$wm_state" "$main" iconic
+if poll 50 desktop_shown; then
+  say "the desktop surface is shown"
+  sleep 0.5
+  if opaque; then
+    say "the surface lets the window below through at ${#points[@]} points"
+  else
+    shot desktop-covers
+    got=
+    for p in "${points[@]}"; do got+=" $(pixel "$last_shot" $p)"; done
+    fail "the desktop surface covers what is below it (got$got where #c0c0c0 shows through)"
+  fi
+  bx=190 by=690
+  on_surface() { peek; cat_px=$(not_grey "$art/peek.png" $bx $by 112 100); [ "$cat_px" -ge 60 ]; }
+  if poll 150 on_surface; then
+    shot desktop-cat
+    say "cat on the desktop surface at the pointer 250,760 ($cat_px pixels)"
+  else
+    shot desktop-no-cat
+    fail "no cat on the desktop surface at the pointer 250,760 within 15 s"
+  fi
+  as_user "$wm_state" "$main" normal
+  desktop_gone() { ! desktop_shown; }
+  poll 50 desktop_gone || fail "the desktop surface stays after the window is restored"
+  chase 1150 700 restored
+else
+  shot no-desktop
+  fail "no desktop surface after the window was minimised"
+fi
+purrl_alive || die "the program ended in desktop mode: $(tail -3 "$art/purrl-xwayland.log")"
+
+as_user xdotool windowactivate --sync "$main" key ctrl+q 2>/dev/null
+wait_exit 100 || { shot still-running; die "Ctrl+Q did not close the program"; }
+purrl_pid=
+[ "$exit_code" = 0 ] || fail "the program ended with status $exit_code after Ctrl+Q"
+[ -f "$reg" ] && grep -q '"WindowPos"=' "$reg" || fail "no settings stored at the close"
+grep -Ei 'fatal|abort|segmentation' "$art/purrl-xwayland.log" && fail "the log shows a crash"
+
+# ---------------------------------------------------------------- step 6
+step=6
+if ! ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1; then
+  say "SKIP: no Qt Wayland platform (qt6-wayland)"
+  finish
+fi
+base_env+=(QT_QPA_PLATFORM=wayland)
+# Started minimised: the desktop surface cannot be placed there, and the
+# program says so instead of opening a full-screen window in the way.
+start_purrl "$art/purrl-wayland.log" "$purrl" --desktop
+native() { as_user swaymsg -t get_tree | grep -q '"shell": "xdg_shell"'; }
+poll 150 native || { shot no-native; die "no native Wayland window within 15 s"; }
+grep -q 'running on X11 through XWayland' "$art/purrl-wayland.log" && fail "QT_QPA_PLATFORM=wayland did not win over XWayland"
+if poll 100 opaque; then
+  shot wayland-window
+  say "native Wayland: grey field #c0c0c0 at ${#points[@]} points"
+else
+  shot wayland-not-opaque
+  got=
+  for p in "${points[@]}"; do got+=" $(pixel "$last_shot" $p)"; done
+  fail "native Wayland: the grey field is not #c0c0c0 (got$got)"
+fi
+grep -q 'on Wayland itself the cat cannot go on the desktop' "$art/purrl-wayland.log" ||
+  fail "no line saying that desktop mode is not available on Wayland itself"
+as_user swaymsg -t get_tree | grep -q '"name": "Purrl! desktop"' &&
+  fail "a desktop surface window is on screen on Wayland itself"
+kill "$purrl_pid"
+wait_exit 100 || die "the native program did not end on SIGTERM"
+purrl_pid=
+[ "$exit_code" = 0 ] || fail "the native program ended with status $exit_code on SIGTERM"
+finish
