@@ -11,7 +11,8 @@
 #      our own; Escape closes it;
 #   5. choosing Track through the menu's "clicked" event toggles tracking;
 #   6. a left click on the icon (the host's activation) restores the window;
-#   7. minimised again and the tray gone, the window is back in the taskbar;
+#   7. minimised again and the tray gone, the window is back in the taskbar,
+#      minimised, with the cat still on the desktop;
 #   8. the tray back, "clicked" on Close ends the program with code 0.
 #
 #   sni_e2e.sh PURRL_BINARY ARTIFACT_DIR
@@ -274,9 +275,11 @@ poll 50 not_in_taskbar "$main" || fail "minimised with a tray there, the window 
 stop_tray
 if poll 50 in_taskbar "$main"; then
   shot tray-gone
-  # Known shortfall: openbox maps it in the normal state (desktop mode ends
-  # and the cat is back in the window), though its hints ask for iconic.
-  poll 20 iconic "$main" || echo "NOTE step 7: the window is back in the taskbar, but not minimised"
+  # Back minimised, and desktop mode goes on: the cat stays on the desktop.
+  poll 20 iconic "$main" || fail "the window is back in the taskbar, but not minimised"
+  viewable "$main" && fail "the window came back on the screen instead of minimised"
+  [ -n "$(xdotool search --onlyvisible --name '^Purrl! desktop$' 2>/dev/null)" ] ||
+    fail "desktop mode ended when the tray went away: no desktop surface on the screen"
 else
   shot tray-gone-window-lost
   fail "the tray went away and the hidden window did not come back to the taskbar"

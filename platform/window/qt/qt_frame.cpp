@@ -74,6 +74,26 @@ void ShowAccelerators(QMenuBar* bar, const std::map<UINT, std::string>& keys) {
     }
 }
 
+// Whether a show maps the window minimised: the minimising commands, and
+// the plain shows of a window that is minimised already.
+bool MapsIconic(int nCmdShow, Qt::WindowStates state) {
+    switch (nCmdShow) {
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+        case SW_FORCEMINIMIZE:
+            return true;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+        case SW_SHOWDEFAULT:
+        case SW_SHOWNOACTIVATE:
+        case SW_SHOWMAXIMIZED:
+            return false;
+        default:
+            return bool(state & Qt::WindowMinimized);
+    }
+}
+
 RECT ToRect(const QRect& r) {
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
@@ -332,6 +352,7 @@ BOOL FrameWnd::ShowWindow(int nCmdShow) {
     FrameWidget* w = m_native->widget;
     if (!w) return FALSE;
     const BOOL wasVisible = w->m_hidden ? FALSE : TRUE;
+    const bool iconic = MapsIconic(nCmdShow, w->windowState());
     if (nCmdShow != SW_HIDE) {
         w->m_hideTimer.stop();
         w->m_hidden = false;
@@ -344,8 +365,18 @@ BOOL FrameWnd::ShowWindow(int nCmdShow) {
         if (!w->isVisible() && w->m_normalFrame.isValid()) {
             w->move(w->m_normalFrame.topLeft());
             // QWidget::move ignores a move to where the widget already is.
-            if (QWindow* h = w->windowHandle()) h->setFramePosition(w->m_normalFrame.topLeft());
+            // Not for a minimised show: on a window that is minimised the
+            // toolkit maps it at once, in the normal state.
+            QWindow* h = w->windowHandle();
+            if (h && !iconic) h->setFramePosition(w->m_normalFrame.topLeft());
         }
+        // A withdrawn window is taken on in the state its WM_HINTS ask for.
+        // The toolkit writes them only when it changes the state itself, so
+        // after a minimise by the window manager and a hide they would still
+        // say normal, and a minimised show would come back in the normal
+        // state (ending desktop mode).
+        if (!w->isVisible() && w->testAttribute(Qt::WA_WState_Created))
+            x11::SetInitialState(w->winId(), iconic);
     }
     auto activate = [w] {
         w->raise();

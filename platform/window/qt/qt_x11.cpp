@@ -5,8 +5,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -87,6 +89,29 @@ void SetSkipTaskbarAndPager(WId window) {
                                 Atom(c, "_NET_WM_STATE_BELOW")};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window), state,
                         XCB_ATOM_ATOM, 32, 3, atoms);
+    xcb_flush(c);
+}
+
+void SetInitialState(WId window, bool iconic) {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    const auto w = static_cast<xcb_window_t>(window);
+    // WM_HINTS: flags, input, initial_state, icon pixmap, icon window, icon
+    // x, icon y, icon mask, window group; the toolkit's other fields stay.
+    constexpr uint32_t kStateHint = 1u << 1;
+    constexpr uint32_t kNormalState = 1, kIconicState = 3;
+    uint32_t hints[9] = {};
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+    if (r && r->type == XCB_ATOM_WM_HINTS && r->format == 32) {
+        const int n = std::min(xcb_get_property_value_length(r) / 4, 9);
+        std::memcpy(hints, xcb_get_property_value(r), static_cast<size_t>(n) * 4);
+    }
+    std::free(r);
+    hints[0] |= kStateHint;
+    hints[2] = iconic ? kIconicState : kNormalState;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
+                        hints);
     xcb_flush(c);
 }
 

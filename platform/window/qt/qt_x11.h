@@ -20,6 +20,11 @@ bool SystemTrayRunning();
 bool ThroughXWayland();
 // _NET_WM_STATE gets SKIP_TASKBAR and SKIP_PAGER (before mapping).
 void SetSkipTaskbarAndPager(WId window);
+// The state a withdrawn window asks to be mapped in: WM_HINTS initial_state
+// IconicState or NormalState. Window managers read it when they take the
+// window on at its map; the toolkit writes it only when it changes the
+// state itself, not when the window manager did.
+void SetInitialState(WId window, bool iconic);
 // An empty input shape on the window and on its frame (the ancestor just
 // below the root), which window managers that reparent do not copy.
 void ClearInputShapeWithFrame(WId window);
