@@ -7,7 +7,8 @@
 # monitor with a negative origin, so that layout is not tried here.
 # The cat settles at the bottom of the left monitor, then chases the pointer
 # onto the bottom of the right one; screenshots sampled during the crossing must show no
-# cat pixel in the uncovered area, and the cat must arrive.
+# cat pixel in the uncovered area, and the cat must arrive. Back in the
+# bottom-right corner of the left monitor the cat lies down whole.
 #   monitors_e2e.sh PURRL_BINARY ARTIFACT_DIR
 # Exit codes: 0 passed, 1 failed, 77 skipped (tools of the X desktop missing).
 set -uo pipefail
@@ -109,6 +110,25 @@ for i in $(seq -w 1 80); do
 done
 echo "samples taken: $i"
 [ $arrived = 1 ] || fail "the cat did not arrive at the pointer on the right monitor"
+
+# Back to the bottom-right corner of the left monitor: the cat lies down
+# there whole, nothing of it beyond the left monitor's right edge.
+xdotool mousemove 1915 1075
+whole=0
+for _ in $(seq 150); do
+  shot peek
+  read -r n _ <<<"$(changed "$art/peek.png" "$desk" 1840 980 80 100)"
+  read -r m bb <<<"$(changed "$art/peek.png" "$desk" 1920 900 200 180)"
+  if [ "$n" -ge 60 ] && [ "$m" -eq 0 ]; then whole=1; break; fi
+  sleep 0.1
+done
+sleep 1
+shot 02-corner
+read -r n _ <<<"$(changed "$art/02-corner.png" "$desk" 1840 980 80 100)"
+read -r m bb <<<"$(changed "$art/02-corner.png" "$desk" 1920 900 200 180)"
+echo "in the corner: $n cat pixels on the left monitor, $m beyond its edge"
+{ [ $whole = 1 ] && [ "$n" -ge 60 ] && [ "$m" -eq 0 ]; } ||
+  fail "the cat in the left monitor's corner is not whole ($m pixels beyond its edge, box $bb)"
 # Only the samples that showed a fault, the first and the last are kept.
 ls "$art"/crossing-*.png | sed '1d;$d' | while read -r f; do
   grep -qF "$(basename "$f" .png)" <<<"${failures[*]:-}" || rm -f "$f"
