@@ -133,6 +133,8 @@ bool CCat::FindSurface(Window* pSurface, BOOL bInWindow, POINT* target, Surface*
     // window's context is taken where the sprite is drawn.
     if (found.bIconWindow) out->pDC = found.pWindow->GetWindowDC();
     out->bounds = found.pWindow->GetWindowRect();
+    // One monitor is the surface itself: it keeps the single rectangle.
+    if (desktop.GetMonitors().size() > 1) out->monitors = desktop.GetMonitors();
     return true;
 }
 
@@ -146,6 +148,9 @@ void CCat::Step(Window* pSurface, BOOL bInWindow) {
     // Without a surface (no cat window, no desktop window) there is nothing
     // to draw on or measure: the tick is skipped.
     if (!FindSurface(pSurface, bInWindow, &target, &surface)) return;
+    // A pointer where no monitor shows the cat is followed to the nearest
+    // place where one does, where the cat then settles.
+    if (!surface.monitors.empty()) target = ClampToMonitors(target, surface.monitors, m_fFactor);
 
     if (m_nState <= 2 && !m_bTracking) Erase(surface.pWindow);
 
@@ -162,9 +167,14 @@ void CCat::Step(Window* pSurface, BOOL bInWindow) {
 }
 
 void CCat::ChaseStep(const POINT& target, Surface& surface) {
-    const ChaseVector v = ChaseVectorTo(m_ptPos, target);
+    const POINT way = surface.monitors.empty()
+                          ? target
+                          : ChaseWaypoint(m_ptPos, target, surface.monitors, m_fFactor);
+    const ChaseVector v = ChaseVectorTo(m_ptPos, way);
     const RunSprites sprites = RunSpritesFor(v.t, v.dx);
-    m_ptPos = ClampToSurface(MoveAlong(m_ptPos, v, m_nTravelDistance), surface.bounds, m_fFactor);
+    const POINT next = MoveAlong(m_ptPos, v, m_nTravelDistance);
+    m_ptPos = surface.monitors.empty() ? ClampToSurface(next, surface.bounds, m_fFactor)
+                                       : ClampToMonitors(next, surface.monitors, m_fFactor);
 
     if (m_nState == 1)
         DrawSprite(surface.pDC.get(), m_ptPos, sprites.first);

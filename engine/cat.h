@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/cat_host.h"
 #include "engine/cat_random.h"
@@ -88,6 +89,10 @@ private:
         platform::window::Window* pWindow = nullptr;
         std::unique_ptr<gdi::DC> pDC;  // null on the desktop window: DrawSprite takes its own
         RECT bounds{};
+        // On the desktop of several monitors, what each shows (screen
+        // coordinates); empty on one monitor and in the window, where
+        // `bounds` alone holds the cat.
+        std::vector<RECT> monitors;
     };
     bool FindSurface(platform::window::Window* pSurface, BOOL bInWindow, POINT* target,
                      Surface* out);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 LONG SaturatingSub(LONG a, LONG b) {
     const std::int64_t s = static_cast<std::int64_t>(a) - b;
@@ -46,4 +47,120 @@ POINT ClampToSurface(POINT pos, const RECT& bounds, float factor) {
     if (static_cast<float>(pos.y) > static_cast<float>(bounds.bottom) - m)
         pos.y = SaturatingSub(bounds.bottom, margin);
     return pos;
+}
+
+namespace {
+
+// The rectangles wholly shown by the monitors: each monitor, and for every
+// two whose spans meet on one axis and overlap on the other, the band across
+// both where they overlap.
+std::vector<RECT> ShownAreas(const std::vector<RECT>& monitors) {
+    std::vector<RECT> areas;
+    for (const RECT& m : monitors)
+        if (m.right > m.left && m.bottom > m.top) areas.push_back(m);
+    const std::size_t n = areas.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const RECT a = areas[i];
+            const RECT b = areas[j];
+            const LONG top = std::max(a.top, b.top);
+            const LONG bottom = std::min(a.bottom, b.bottom);
+            if (top < bottom && a.left <= b.right && b.left <= a.right)
+                areas.push_back(
+                    {std::min(a.left, b.left), top, std::max(a.right, b.right), bottom});
+            const LONG left = std::max(a.left, b.left);
+            const LONG right = std::min(a.right, b.right);
+            if (left < right && a.top <= b.bottom && b.top <= a.bottom)
+                areas.push_back(
+                    {left, std::min(a.top, b.top), right, std::max(a.bottom, b.bottom)});
+        }
+    }
+    return areas;
+}
+
+// Where the cat's top-left corner may be so that its box is inside a shown
+// area: inclusive limits, in 64 bits so that no edge overflows.
+struct Span {
+    std::int64_t xlo, xhi, ylo, yhi;
+    bool Holds(POINT p) const { return p.x >= xlo && p.x <= xhi && p.y >= ylo && p.y <= yhi; }
+    POINT Nearest(POINT p) const;
+};
+
+LONG ToLong(std::int64_t v) {
+    return static_cast<LONG>(std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(),
+                                                      std::numeric_limits<LONG>::max()));
+}
+
+POINT Span::Nearest(POINT p) const {
+    return {ToLong(std::clamp<std::int64_t>(p.x, xlo, xhi)),
+            ToLong(std::clamp<std::int64_t>(p.y, ylo, yhi))};
+}
+
+// On a monitor smaller than the box the far limit wins, as on one surface.
+std::vector<Span> CatSpans(const std::vector<RECT>& monitors, float factor) {
+    const LONG margin = SaturateToLong(factor * 32.0f);
+    std::vector<Span> spans;
+    for (const RECT& r : ShownAreas(monitors)) {
+        const std::int64_t xhi = std::int64_t{r.right} - margin;
+        const std::int64_t yhi = std::int64_t{r.bottom} - margin;
+        spans.push_back({std::min<std::int64_t>(std::int64_t{r.left} + 1, xhi), xhi,
+                         std::min<std::int64_t>(std::int64_t{r.top} + 1, yhi), yhi});
+    }
+    return spans;
+}
+
+// Counted in double: the squares of 33-bit differences overflow.
+double Distance2(POINT a, POINT b) {
+    const double dx = static_cast<double>(std::int64_t{a.x} - b.x);
+    const double dy = static_cast<double>(std::int64_t{a.y} - b.y);
+    return dx * dx + dy * dy;
+}
+double Distance(POINT a, POINT b) {
+    return std::sqrt(Distance2(a, b));
+}
+
+}  // namespace
+
+POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor) {
+    bool found = false;
+    double bestDistance = 0;
+    POINT best = pos;
+    for (const Span& s : CatSpans(monitors, factor)) {
+        const POINT p = s.Nearest(pos);
+        const double d = Distance2(p, pos);
+        if (!found || d < bestDistance) {
+            found = true;
+            bestDistance = d;
+            best = p;
+        }
+    }
+    return best;
+}
+
+POINT ChaseWaypoint(POINT pos, POINT target, const std::vector<RECT>& monitors, float factor) {
+    const std::vector<Span> spans = CatSpans(monitors, factor);
+    for (const Span& s : spans)
+        if (s.Holds(pos) && s.Holds(target)) return target;  // a straight run is all shown
+    // Otherwise first into an area the target shares with one of the cat's,
+    // at the place of their overlap that makes the shortest way.
+    bool found = false;
+    double bestLength = 0;
+    POINT best = target;
+    for (const Span& from : spans) {
+        if (!from.Holds(pos)) continue;
+        for (const Span& to : spans) {
+            if (!to.Holds(target)) continue;
+            const Span both{std::max(from.xlo, to.xlo), std::min(from.xhi, to.xhi),
+                            std::max(from.ylo, to.ylo), std::min(from.yhi, to.yhi)};
+            if (both.xlo > both.xhi || both.ylo > both.yhi) continue;
+            const POINT via = both.Nearest(pos);
+            const double length = Distance(pos, via) + Distance(via, target);
+            if (!found || length < bestLength) {
+                found = true;
+                bestLength = length;
+                best = via;
+            }
+        }
+    }
+    return best;
 }

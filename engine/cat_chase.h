@@ -3,6 +3,8 @@
 // values, so every conversion saturates instead of overflowing.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/wintypes.h"
 
 // The two running sprites of a direction.
@@ -33,6 +35,24 @@ POINT MoveAlong(POINT pos, const ChaseVector& v, UINT travelDistance);
 // inside the right and bottom edges; the right and bottom limits come last
 // and win on a surface too small for both.
 POINT ClampToSurface(POINT pos, const RECT& bounds, float factor);
+
+// On several monitors the cat's box is held inside what the monitors show,
+// not their bounding box: the margins of ClampToSurface apply at every
+// monitor's edges (at least 1 inside the left and top, trunc(factor * 32)
+// inside the right and bottom), and the point is moved to the nearest place
+// where the whole box is shown. Two monitors that meet or overlap also show
+// the band where both reach, so a cat crosses between them along that band
+// instead of through an area no monitor covers. The chase target is held the
+// same way, so the way to a pointer beside a lower monitor leads along its
+// edges. An empty list leaves the point as it is.
+POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor);
+
+// Where a cat at `pos` (held by ClampToMonitors) runs next on its way to
+// `target` (held the same way): straight to the target when one shown area
+// holds both, else first to the nearest place of an area it shares with the
+// target's, such as up the side of the taller monitor to the band where both
+// monitors show it. Without such an area, straight to the target.
+POINT ChaseWaypoint(POINT pos, POINT target, const std::vector<RECT>& monitors, float factor);
 
 // a - b without overflow.
 LONG SaturatingSub(LONG a, LONG b);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/wintypes.h"
@@ -117,8 +118,15 @@ public:
     void SetDesktopWindow(Window* w) { m_desktopWindow = w; }
     Window* GetDesktopWindow() const { return m_desktopWindow; }
 
+    // The monitors' rectangles in screen coordinates, as the toolkit reports
+    // them; empty until it does. The desktop window covers their bounding
+    // box, which may hold areas no monitor shows.
+    void SetMonitors(std::vector<RECT> monitors) { m_monitors = std::move(monitors); }
+    const std::vector<RECT>& GetMonitors() const { return m_monitors; }
+
 private:
     const PointerSource* m_pointer = nullptr;
+    std::vector<RECT> m_monitors;
     std::vector<Window*> m_topLevel;
     Window* m_desktopWindow = nullptr;
 };

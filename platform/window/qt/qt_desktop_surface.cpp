@@ -193,6 +193,13 @@ void DesktopSurface::Show() {
         const QRect all = VirtualScreen();
         const RECT r{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
         m_surface->SetGeometry(r, r);
+        // The cat keeps to what the monitors show, not to their bounding box.
+        std::vector<RECT> monitors;
+        for (QScreen* s : QGuiApplication::screens()) {
+            const QRect g = s->geometry();
+            monitors.push_back({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+        }
+        m_desktop.SetMonitors(std::move(monitors));
         w->setGeometry(all);
         w->ResetMask();
         m_surface->UpdateWindow();

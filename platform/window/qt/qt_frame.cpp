@@ -27,17 +27,53 @@ constexpr QSize kDefaultSize(640, 480);
 // decoration; openbox answers within a millisecond or two.
 constexpr int kFrameExtentsWaitMs = 200;
 
+// The height of a title bar's strip, for judging whether a window can be
+// taken hold of where it is.
+constexpr int kTitleStrip = 24;
+
+// Counted in 64 bits: QRect's own arithmetic overflows near the integer ends.
+std::int64_t OverlapArea(const QRect& a, const QRect& b) {
+    const std::int64_t w =
+        std::min(std::int64_t{a.x()} + a.width(), std::int64_t{b.x()} + b.width()) -
+        std::max(a.x(), b.x());
+    const std::int64_t h =
+        std::min(std::int64_t{a.y()} + a.height(), std::int64_t{b.y()} + b.height()) -
+        std::max(a.y(), b.y());
+    return (w > 0 && h > 0) ? w * h : 0;
+}
+
+// Whether the present screens show the window well enough to be used where
+// it is: at least half of it, and its title bar's strip at its full height
+// for at least half its width. A window the user left hanging over an edge
+// keeps its place; one that lay on a monitor that has gone does not.
+bool WellShown(const QRect& r, const QList<QScreen*>& screens) {
+    const QRect strip(r.x(), r.y(), r.width(), std::min(r.height(), kTitleStrip));
+    std::int64_t shown = 0;
+    std::int64_t titleShown = 0;
+    for (QScreen* s : screens) {
+        const QRect g = s->availableGeometry();
+        shown += OverlapArea(r, g);
+        if (g.top() <= strip.top() && strip.bottom() <= g.bottom())
+            titleShown += OverlapArea(strip, g) / strip.height();
+    }
+    const std::int64_t area = std::int64_t{r.width()} * r.height();
+    return shown * 2 >= area && titleShown * 2 >= r.width();
+}
+
 // A stored normal rectangle, made fit for the screens there are now: its
-// width and height counted without overflow and held to the virtual screen,
-// and moved onto the primary screen when no screen shows any of it (a
-// monitor that has gone, a corrupt settings file). Empty or inverted
+// width and height counted without overflow and held to the virtual screen.
+// One the screens do not show well (a monitor that has gone, a corrupt
+// settings file) comes back whole on the screen that shows most of it, by
+// the shortest move and at its size where that fits, or at the primary
+// screen's top-left when no screen shows any of it. Empty or inverted
 // rectangles give an invalid QRect: no geometry is set from them.
 QRect SaneNormalRect(const RECT& r) {
     const std::int64_t w = std::int64_t{r.right} - r.left;
     const std::int64_t h = std::int64_t{r.bottom} - r.top;
     if (w <= 0 || h <= 0) return QRect();
+    const QList<QScreen*> screens = QGuiApplication::screens();
     QRect all;
-    for (QScreen* s : QGuiApplication::screens()) all |= s->availableGeometry();
+    for (QScreen* s : screens) all |= s->availableGeometry();
     if (all.isEmpty()) all = QRect(0, 0, 640, 480);
     // Positions far beyond any screen are held to a range where QRect's
     // own arithmetic cannot overflow; such a rectangle is moved home below.
@@ -45,19 +81,28 @@ QRect SaneNormalRect(const RECT& r) {
     QRect out(std::clamp<LONG>(r.left, -kFar, kFar), std::clamp<LONG>(r.top, -kFar, kFar),
               static_cast<int>(std::min<std::int64_t>(w, all.width())),
               static_cast<int>(std::min<std::int64_t>(h, all.height())));
-    // Counted in 64 bits: QRect's own test overflows near the integer ends.
-    const auto overlaps = [](const QRect& a, const QRect& b) {
-        const auto right = [](const QRect& q) { return std::int64_t{q.x()} + q.width(); };
-        const auto bottom = [](const QRect& q) { return std::int64_t{q.y()} + q.height(); };
-        return a.x() < right(b) && b.x() < right(a) && a.y() < bottom(b) && b.y() < bottom(a);
-    };
-    bool seen = false;
-    for (QScreen* s : QGuiApplication::screens())
-        if (overlaps(s->availableGeometry(), out)) seen = true;
-    if (!seen) {
-        QScreen* primary = QGuiApplication::primaryScreen();
-        out.moveTopLeft((primary ? primary->availableGeometry() : all).topLeft());
+    if (WellShown(out, screens)) return out;
+
+    QScreen* home = nullptr;
+    std::int64_t most = 0;
+    for (QScreen* s : screens) {
+        const std::int64_t a = OverlapArea(out, s->availableGeometry());
+        if (a > most) {
+            most = a;
+            home = s;
+        }
     }
+    if (!home) {
+        QScreen* primary = QGuiApplication::primaryScreen();
+        const QRect g = primary ? primary->availableGeometry() : all;
+        out.setSize(out.size().boundedTo(g.size()));
+        out.moveTopLeft(g.topLeft());
+        return out;
+    }
+    const QRect g = home->availableGeometry();
+    out.setSize(out.size().boundedTo(g.size()));
+    out.moveTopLeft(QPoint(std::clamp(out.x(), g.x(), g.x() + g.width() - out.width()),
+                           std::clamp(out.y(), g.y(), g.y() + g.height() - out.height())));
     return out;
 }
 // The keys beside the items of the menu bar's popups. Only shown there: the

@@ -1,0 +1,122 @@
+// The desktop cat on several monitors: held to what the monitors show, not
+// to their bounding box. The layout is a 1920 x 1080 monitor with a
+// 1280 x 1024 one to its right; below the right one (x >= 1920, y >= 1024)
+// no monitor shows anything.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cat_fixture.h"
+#include "engine/cat_chase.h"
+
+using namespace cattest;
+
+namespace {
+
+const std::vector<RECT> kMonitors{{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+constexpr RECT kUncovered{1920, 1024, 3200, 1080};
+
+// The world's desktop made as wide as both monitors, told about them.
+void TwoMonitors(World& w) {
+    for (TestWindow* t : {&w.icons, &w.desktopWindow}) {
+        t->SetGeometry(RECT{0, 0, 3200, 1080}, RECT{0, 0, 3200, 1080});
+        t->UpdateWindow();
+    }
+    w.progman.SetGeometry(RECT{0, 0, 3200, 1080}, RECT{0, 0, 3200, 1080});
+    w.defView.SetGeometry(RECT{0, 0, 3200, 1080}, RECT{0, 0, 3200, 1080});
+    w.host.m_desktop.SetMonitors(kMonitors);
+}
+
+// Pixels of anything but the field in the area no monitor shows.
+int CatPixelsUncovered(TestWindow& t, COLORREF field) {
+    int n = 0;
+    for (LONG y = kUncovered.top; y < kUncovered.bottom; ++y)
+        for (LONG x = kUncovered.left; x < kUncovered.right; x += 1)
+            if (t.BackingStore().GetPixel(x, y) != field) ++n;
+    return n;
+}
+
+bool Shown(const RECT& r) {
+    for (const RECT& m : kMonitors)
+        if (r.left >= m.left && r.top >= m.top && r.right <= m.right && r.bottom <= m.bottom)
+            return true;
+    // Across the seam, above the lower monitor's bottom.
+    return r.left >= 0 && r.top >= 0 && r.right <= 3200 && r.bottom <= 1024;
+}
+
+}  // namespace
+
+TEST(Monitors, ClampHoldsTheBoxWhereAMonitorShowsIt) {
+    const struct {
+        POINT in;
+        float factor;
+        POINT out;
+    } cases[] = {
+        {{1900, 1050}, 1.0f, {1888, 1048}},  // bottom-right corner of the left monitor
+        {{1900, 1050}, 2.0f, {1856, 1016}},  // its margins at every edge
+        {{2500, 1050}, 1.0f, {2500, 992}},   // below the right monitor: up onto it
+        {{1900, 500}, 1.0f, {1900, 500}},    // across the seam, wholly shown
+        {{1900, 1000}, 1.0f, {1900, 992}},   // across the seam, below the right one's bottom
+        {{0, 0}, 1.0f, {1, 1}},
+        {{1920, 0}, 1.0f, {1920, 1}},
+        {{5000, -5}, 1.0f, {3168, 1}},
+        {{INT32_MAX, INT32_MAX}, 1.0f, {3168, 992}},
+        {{INT32_MIN, INT32_MIN}, 1.0f, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        const POINT got = ClampToMonitors(c.in, kMonitors, c.factor);
+        EXPECT_EQ(got, c.out) << c.in.x << "," << c.in.y << " x" << c.factor;
+    }
+    // A monitor narrower than the cat: the far edges win, as on one surface.
+    EXPECT_EQ(ClampToMonitors({5, 5}, {{0, 0, 20, 20}, {20, 0, 30, 20}}, 1.0f), (POINT{-2, -12}));
+    EXPECT_EQ(ClampToMonitors({7, 9}, {}, 1.0f), (POINT{7, 9}));
+}
+
+// From the bottom of the left monitor to the right one the cat runs where
+// it can be seen, and arrives.
+TEST(Monitors, CrossingNeverPutsTheCatWhereNoMonitorShowsIt) {
+    for (const POINT goal : {POINT{2800, 600}, POINT{2800, 990}, POINT{3150, 1000}}) {
+        World w;
+        TwoMonitors(w);
+        CCat& cat = *w.cat;
+        cat.m_ptPos = POINT{1700, 1040};
+        cat.m_nState = 1;
+        w.TargetOnScreen(goal);
+        int ticks = 0;
+        for (; ticks < 1000 && (cat.m_nState == 1 || cat.m_nState == 2); ++ticks) {
+            w.DesktopTick();
+            ASSERT_TRUE(Shown(cat.m_rectDrawn)) << goal.x << "," << goal.y << " tick " << ticks
+                                                << " at " << cat.m_ptPos.x << "," << cat.m_ptPos.y;
+            ASSERT_EQ(CatPixelsUncovered(w.icons, kIconsField), 0) << ticks;
+            ASSERT_EQ(CatPixelsUncovered(w.desktopWindow, kDesktopField), 0) << ticks;
+        }
+        EXPECT_LT(ticks, 1000) << "the cat never arrived at " << goal.x << "," << goal.y;
+        const POINT held = ClampToMonitors({goal.x, goal.y}, kMonitors, 1.0f);
+        EXPECT_LE(std::abs(cat.m_ptPos.x - held.x), 16) << goal.x;
+        EXPECT_LE(std::abs(cat.m_ptPos.y - held.y), 16) << goal.y;
+    }
+}
+
+// The pointer in the bottom-right corner of the left monitor: the cat lies
+// down there whole, asleep through its breaths.
+TEST(Monitors, CatAsleepInTheCornerIsWhole) {
+    World w;
+    TwoMonitors(w);
+    CCat& cat = *w.cat;
+    cat.m_ptPos = POINT{1500, 900};
+    cat.m_nState = 1;
+    w.pointer.m_pos = POINT{1915, 1075};
+    for (int i = 0; i < 300; ++i) {
+        w.DesktopTick();
+        // The thought bubble rises above and beyond the cat, as it does at
+        // the edge of a single screen; the cat itself is what must show.
+        const RECT r = cat.m_rectDrawn;
+        if (r.right - r.left >= 90) continue;
+        ASSERT_LE(r.right, 1920) << i;
+        ASSERT_LE(r.bottom, 1080) << i;
+    }
+    EXPECT_GE(cat.m_nState, 8);  // asleep, not still running
+    EXPECT_LE(cat.m_ptPos.x + 32, 1920);
+    EXPECT_LE(cat.m_ptPos.y + 32, 1080);
+    EXPECT_GE(cat.m_ptPos.x, 1888 - 16);  // it went into the corner
+}
