@@ -11,8 +11,10 @@ function(purrl_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   set(_home ${CMAKE_BINARY_DIR}/test-home/${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "XDG_CONFIG_HOME=${_home}/config;HOME=${_home};DBUS_SESSION_BUS_ADDRESS=disabled:;QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;${T_ENV}")
+  # The environment goes through `env` in front of the test program, for
+  # the listing of its tests and for each test: the discovered tests'
+  # ENVIRONMENT property would keep only the first of several entries.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;XDG_CONFIG_HOME=${_home}/config;HOME=${_home};DBUS_SESSION_BUS_ADDRESS=disabled:;QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;${T_ENV}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
