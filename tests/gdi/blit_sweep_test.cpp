@@ -388,40 +388,40 @@ RefPicture RandomPicture(Rng& rng) {
                               {4, gdi::BI_RLE4}};
     const Format f = formats[Pick(rng, 0, 9)];
     const bool rle = f.compression == gdi::BI_RLE8 || f.compression == gdi::BI_RLE4;
-    gdi_test::DibSpec spec;
-    spec.width = Pick(rng, 1, 9);  // odd widths cross byte and word ends
-    spec.height = Pick(rng, 1, 6);
-    if (!rle && Pick(rng, 0, 3) == 0) spec.height = -spec.height;
-    spec.bpp = f.bpp;
-    spec.compression = f.compression;
+    gdi_test::DibLayout layout;
+    layout.width = Pick(rng, 1, 9);  // odd widths cross byte and word ends
+    layout.height = Pick(rng, 1, 6);
+    if (!rle && Pick(rng, 0, 3) == 0) layout.height = -layout.height;
+    layout.bpp = f.bpp;
+    layout.compression = f.compression;
     if (f.bpp <= 8) {
         const int full = 1 << f.bpp;
         const int n = Pick(rng, 0, 2) ? full : Pick(rng, 1, full);
-        for (int i = 0; i < n; ++i) spec.table.push_back(gdi_test::Quad(rng() & 0xFFFFFF));
+        for (int i = 0; i < n; ++i) layout.table.push_back(gdi_test::Quad(rng() & 0xFFFFFF));
     }
     if (f.compression == gdi::BI_BITFIELDS)
-        for (int c = 0; c < 3; ++c) spec.masks.push_back(RandomMask(rng, f.bpp));
-    const int rows = spec.height < 0 ? -spec.height : spec.height;
+        for (int c = 0; c < 3; ++c) layout.masks.push_back(RandomMask(rng, f.bpp));
+    const int rows = layout.height < 0 ? -layout.height : layout.height;
     if (rle) {
-        spec.stream = RandomStream(rng, f.compression == gdi::BI_RLE4, spec.width, rows);
+        layout.stream = RandomStream(rng, f.compression == gdi::BI_RLE4, layout.width, rows);
     } else {
         const std::uint32_t values = f.bpp <= 8 ? 1u << f.bpp : f.bpp == 16 ? 0x10000 : 0;
         for (int y = 0; y < rows; ++y) {
-            spec.rows.emplace_back();
-            for (int x = 0; x < spec.width; ++x)
-                spec.rows.back().push_back(values ? static_cast<std::uint32_t>(rng()) % values
-                                                  : static_cast<std::uint32_t>(rng()));
+            layout.rows.emplace_back();
+            for (int x = 0; x < layout.width; ++x)
+                layout.rows.back().push_back(values ? static_cast<std::uint32_t>(rng()) % values
+                                                    : static_cast<std::uint32_t>(rng()));
         }
     }
     RefPicture p;
-    const std::vector<std::uint8_t> head = gdi_test::MakeDibHeader(spec);
+    const std::vector<std::uint8_t> head = gdi_test::MakeDibHeader(layout);
     std::memcpy(static_cast<void*>(&p.info), head.data(), head.size());
-    p.bits = gdi_test::MakeDibBits(spec);
+    p.bits = gdi_test::MakeDibBits(layout);
     if (!rle && !p.bits.empty() && Pick(rng, 0, 5) == 0)  // a block short of its rows
         p.bits.resize(static_cast<size_t>(Pick(rng, 0, static_cast<int>(p.bits.size()) - 1)));
-    p.width = spec.width;
+    p.width = layout.width;
     p.height = rows;
-    p.bottomUp = spec.height > 0;
+    p.bottomUp = layout.height > 0;
     p.px.assign(static_cast<size_t>(p.width * p.height), std::nullopt);
     if (rle)
         DecodeRuns(p);

@@ -11,7 +11,7 @@
 
 namespace gdi_test {
 
-struct DibSpec {
+struct DibLayout {
     std::int32_t width = 0;
     std::int32_t height = 0;  // negative: rows stored top-down
     std::uint16_t bpp = 8;
@@ -25,7 +25,7 @@ struct DibSpec {
     std::vector<std::uint8_t> stream = {};  // the pixel block as it is, if given
 };
 
-inline std::vector<std::uint8_t> MakeDibHeader(const DibSpec& s) {
+inline std::vector<std::uint8_t> MakeDibHeader(const DibLayout& s) {
     dibwrite::InfoHeader h;
     h.width = s.width;
     h.height = s.height;
@@ -45,7 +45,7 @@ inline std::vector<std::uint8_t> MakeDibHeader(const DibSpec& s) {
 
 // The pixel block: the rows in storage order, each padded to four bytes, or
 // their run-length stream.
-inline std::vector<std::uint8_t> MakeDibBits(const DibSpec& s) {
+inline std::vector<std::uint8_t> MakeDibBits(const DibLayout& s) {
     if (!s.stream.empty()) return s.stream;
     const int n = static_cast<int>(s.rows.size());
     const dibwrite::PixelAt at = [&s](int x, int y) -> std::uint32_t {
@@ -57,7 +57,7 @@ inline std::vector<std::uint8_t> MakeDibBits(const DibSpec& s) {
     return dibwrite::PackRows(s.width, s.height < 0 ? -n : n, s.bpp, at);
 }
 
-inline std::vector<std::uint8_t> MakeDib(const DibSpec& s) {
+inline std::vector<std::uint8_t> MakeDib(const DibLayout& s) {
     std::vector<std::uint8_t> v = MakeDibHeader(s);
     const std::vector<std::uint8_t> bits = MakeDibBits(s);
     v.insert(v.end(), bits.begin(), bits.end());

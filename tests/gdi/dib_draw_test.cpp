@@ -13,7 +13,7 @@ namespace {
 
 using gdi::Bitmap;
 using gdi::BITMAPINFO;
-using gdi_test::DibSpec;
+using gdi_test::DibLayout;
 using gdi_test::Quad;
 using Kind = Bitmap::Kind;
 
@@ -24,7 +24,7 @@ constexpr COLORREF kGrey = RGB(192, 192, 192);
 struct Picture {
     BITMAPINFO info{};
     std::vector<std::uint8_t> bits;
-    explicit Picture(const DibSpec& s) {
+    explicit Picture(const DibLayout& s) {
         const std::vector<std::uint8_t> head = gdi_test::MakeDibHeader(s);
         std::memcpy(static_cast<void*>(&info), head.data(), head.size());
         bits = gdi_test::MakeDibBits(s);
@@ -49,28 +49,28 @@ std::uint32_t Stored(COLORREF c) {
     return (std::uint32_t{GetRValue(c)} << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
-std::vector<DibSpec> AllDepths() {
+std::vector<DibLayout> AllDepths() {
     std::vector<gdi::RGBQUAD> table;
     for (const auto& row : kWant)
         for (COLORREF c : row) table.push_back(Quad(c));
-    std::vector<DibSpec> specs;
+    std::vector<DibLayout> layouts;
     const std::vector<std::vector<std::uint32_t>> indices = {{0, 1, 2}, {3, 4, 5}};
-    specs.push_back({3, 2, 4, table, indices});
-    specs.push_back({3, 2, 8, table, indices});
+    layouts.push_back({3, 2, 4, table, indices});
+    layouts.push_back({3, 2, 8, table, indices});
     std::vector<std::vector<std::uint32_t>> direct(2), w16(2);
     for (size_t y = 0; y < 2; ++y)
         for (COLORREF c : kWant[y]) {
             direct[y].push_back(Stored(c));
             w16[y].push_back(Word555(c));
         }
-    specs.push_back({3, 2, 16, {}, w16});
-    specs.push_back({3, 2, 24, {}, direct});
-    specs.push_back({3, 2, 32, {}, direct});
-    return specs;
+    layouts.push_back({3, 2, 16, {}, w16});
+    layouts.push_back({3, 2, 24, {}, direct});
+    layouts.push_back({3, 2, 32, {}, direct});
+    return layouts;
 }
 
 TEST(StretchDIBitsTest, EveryDepthDrawsUnscaledAtThePoint) {
-    for (const DibSpec& layout : AllDepths()) {
+    for (const DibLayout& layout : AllDepths()) {
         SCOPED_TRACE(testing::Message() << layout.bpp << " bits");
         Picture pic(layout);
         Bitmap b = gdi_test::Filled(Kind::Color, 5, 4, kGrey);
@@ -104,7 +104,7 @@ TEST(StretchDIBitsTest, EveryDepthDrawsUnscaledAtThePoint) {
 TEST(StretchDIBitsTest, SourceRectangleCountsFromThePicturesLowerLeftUnlessTopDown) {
     for (bool topDown : {false, true}) {
         SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
-        DibSpec layout = AllDepths()[3];  // 24 bits
+        DibLayout layout = AllDepths()[3];  // 24 bits
         if (topDown) layout.height = -layout.height;
         Picture pic(layout);
         Bitmap b = gdi_test::Filled(Kind::Color, 2, 1, kGrey);
@@ -128,7 +128,7 @@ TEST(StretchDIBitsTest, StretchesByNearestNeighbour) {
 
 TEST(StretchDIBitsTest, DrawsOnlyInsideTheClipAndTheBitmapAndReportsThatDamage) {
     // A picture much larger than the surface, behind a small invalid area.
-    DibSpec layout{64, 48, 24, {}, {}};
+    DibLayout layout{64, 48, 24, {}, {}};
     for (int y = 0; y < 48; ++y) {
         layout.rows.emplace_back();
         for (int x = 0; x < 64; ++x) layout.rows.back().push_back(Stored(RGB(x, y, 7)));

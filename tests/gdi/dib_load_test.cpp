@@ -12,7 +12,7 @@
 namespace {
 
 using gdi::Bitmap;
-using gdi_test::DibSpec;
+using gdi_test::DibLayout;
 using gdi_test::MakeDib;
 using gdi_test::Quad;
 using Kind = Bitmap::Kind;
@@ -51,7 +51,7 @@ TEST_F(DibLoadTest, ColourDepthsDecodeBottomUpAndTopDownRows) {
     const auto vga = gdi_test::VgaTable();
     struct Case {
         const char* name;
-        DibSpec layout;
+        DibLayout layout;
         std::vector<std::vector<COLORREF>> want;
     };
     const Case cases[] = {
@@ -86,7 +86,7 @@ TEST_F(DibLoadTest, ColourDepthsDecodeBottomUpAndTopDownRows) {
 
 TEST_F(DibLoadTest, FaultyResourcesGiveAnEmptyBitmapAndOneLogLine) {
     const auto vga = gdi_test::VgaTable();
-    const DibSpec good{4, 2, 4, vga, {{0, 1, 2, 3}, {4, 5, 6, 7}}};
+    const DibLayout good{4, 2, 4, vga, {{0, 1, 2, 3}, {4, 5, 6, 7}}};
     auto patched = [&](size_t offset, std::uint32_t value, int bytes = 4) {
         std::vector<std::uint8_t> v = MakeDib(good);
         for (int i = 0; i < bytes; ++i) v[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -137,7 +137,7 @@ const gdi::COLORMAP kMap[] = {{0xC0C0C0, 0xFFFFFF},
 TEST_F(DibLoadTest, MappedBitmapRecoloursTableEntriesByExactMatchOnly) {
     const std::vector<gdi::RGBQUAD> table = {Quad(0x000000), Quad(0xC0C0C0), Quad(0xC0C0C1),
                                              Quad(0x808080), Quad(0xFF0000)};
-    const DibSpec layout{5, 1, 8, table, {{0, 1, 2, 3, 4}}};
+    const DibLayout layout{5, 1, 8, table, {{0, 1, 2, 3, 4}}};
     gdi::COLORMAP map[5];
     std::copy(std::begin(kMap), std::end(kMap), map);
     map[1].to = 0x0000FF;  // the lines in red

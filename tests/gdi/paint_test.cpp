@@ -129,7 +129,7 @@ TEST(BrushTest, FillRectPaintsTheRectangleWithinTheClip) {
 // it, all within the invalid area of the repaint.
 TEST(EraseSequenceTest, CentredPictureOnGreyWithinTheInvalidArea) {
     constexpr LONG kW = 30, kH = 20, kPw = 10, kPh = 5;
-    gdi_test::DibSpec layout{kPw, kPh, 8, {gdi_test::Quad(RGB(0, 0, 200))}, {}};
+    gdi_test::DibLayout layout{kPw, kPh, 8, {gdi_test::Quad(RGB(0, 0, 200))}, {}};
     for (int y = 0; y < kPh; ++y) layout.rows.emplace_back(kPw, 0);
     gdi::BITMAPINFO info{};
     const auto head = gdi_test::MakeDibHeader(layout);
