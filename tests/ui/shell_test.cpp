@@ -155,6 +155,21 @@ protected:
                   platform::store::ERROR_SUCCESS);
         platform::store::RegCloseKey(key);
     }
+    // A text value as the store holds it now; empty when there is none.
+    std::string Stored(const char* name) {
+        platform::store::HKEY key = nullptr;
+        if (platform::store::RegOpenKeyExA(
+                platform::store::HKEY_CURRENT_USER, "Software\\Brindlewood\\Whisk!", 0,
+                platform::store::KEY_ALL_ACCESS, &key) != platform::store::ERROR_SUCCESS)
+            return {};
+        char text[255] = {};
+        DWORD len = sizeof text, type = 0;
+        const bool read = platform::store::RegQueryValueExA(key, name, nullptr, &type,
+                                                            reinterpret_cast<BYTE*>(text),
+                                                            &len) == platform::store::ERROR_SUCCESS;
+        platform::store::RegCloseKey(key);
+        return read ? std::string(text) : std::string();
+    }
 
     CMainFrame& Frame() { return static_cast<CMainFrame&>(*m_app->m_pMainWnd); }
     View& CatWindow() { return *Frame().GetActiveView(); }
@@ -357,19 +372,9 @@ TEST_F(ShellTest, CloseStoresThePlacementAndTheNextStartComesBackThere) {
     ASSERT_TRUE(Frame().GetWindowPlacement(&wp));
     Stop();
     // The settings are in the store now.
-    platform::store::HKEY key = nullptr;
-    ASSERT_EQ(platform::store::RegOpenKeyExA(platform::store::HKEY_CURRENT_USER,
-                                             "Software\\Brindlewood\\Whisk!", 0,
-                                             platform::store::KEY_ALL_ACCESS, &key),
-              platform::store::ERROR_SUCCESS);
-    char text[255] = {};
-    DWORD len = sizeof text, type = 0;
-    EXPECT_EQ(platform::store::RegQueryValueExA(key, "WindowPos", nullptr, &type,
-                                                reinterpret_cast<BYTE*>(text), &len),
-              platform::store::ERROR_SUCCESS);
-    platform::store::RegCloseKey(key);
-    EXPECT_NE(std::string(text).find(std::to_string(wp.rcNormalPosition.right)), std::string::npos)
-        << text;
+    const std::string text = Stored("WindowPos");
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.find(std::to_string(wp.rcNormalPosition.right)), std::string::npos) << text;
 
     Start();
     EXPECT_EQ(m_app->m_wpWindow.rcNormalPosition, wp.rcNormalPosition);
@@ -408,18 +413,8 @@ TEST_F(ShellTest, AStoredHiddenShowCommandStartsTheWindowShownNormally) {
     EXPECT_EQ(wp.rcNormalPosition, (RECT{40, 50, 560, 470}));
     Stop();
     // What is stored again is the normal show command.
-    platform::store::HKEY key = nullptr;
-    ASSERT_EQ(platform::store::RegOpenKeyExA(platform::store::HKEY_CURRENT_USER,
-                                             "Software\\Brindlewood\\Whisk!", 0,
-                                             platform::store::KEY_ALL_ACCESS, &key),
-              platform::store::ERROR_SUCCESS);
-    char text[255] = {};
-    DWORD len = sizeof text, type = 0;
-    EXPECT_EQ(platform::store::RegQueryValueExA(key, "WindowPos", nullptr, &type,
-                                                reinterpret_cast<BYTE*>(text), &len),
-              platform::store::ERROR_SUCCESS);
-    platform::store::RegCloseKey(key);
-    EXPECT_EQ(std::string(text).rfind("0,1,", 0), 0u) << text;
+    const std::string text = Stored("WindowPos");
+    EXPECT_EQ(text.rfind("0,1,", 0), 0u) << text;
 }
 
 // A terminal named as the picture: reading it would wait for someone to type
@@ -458,6 +453,15 @@ const struct {
     {ID_CAT_BACKGROUND, "Background"},    {ID_APP_ABOUT, "About Purrl!"},
 };
 
+// The action of command `id` in the frame's menu bar; null when none has it.
+QAction* MenuBarAction(FrameWnd& frame, UINT id) {
+    for (QAction* top : FrameAccess::Widget(frame)->menuBar()->actions())
+        if (QMenu* popup = top->menu())
+            for (QAction* a : popup->actions())
+                if (ActionCommand(a) == id) return a;
+    return nullptr;
+}
+
 // Chooses the action of command `id` once a popup opens.
 void ChooseWhenPopupOpens(UINT id) {
     window_test::WhenPopupOpens([id](QMenu* menu) -> QAction* {
@@ -481,14 +485,7 @@ void CloseDialogWhenItOpens(std::string* title) {
 TEST_F(ShellTest, EveryCommandOfEveryMenuReachesItsHandler) {
     Start();
     // The menu bar: the popups' own actions.
-    QMenuBar* bar = FrameAccess::Widget(Frame())->menuBar();
-    auto barAction = [&](UINT id) -> QAction* {
-        for (QAction* top : bar->actions())
-            if (QMenu* popup = top->menu())
-                for (QAction* a : popup->actions())
-                    if (ActionCommand(a) == id) return a;
-        return nullptr;
-    };
+    auto barAction = [&](UINT id) { return MenuBarAction(Frame(), id); };
     for (const auto& c : kDialogCommands) {
         // The menu bar.
         std::string title;
@@ -546,10 +543,7 @@ TEST_F(ShellTest, CloseFromTheMenuBarAndFromTheTrayMenuEndsTheRun) {
             ChooseWhenPopupOpens(ID_APP_EXIT);
             Frame().SendMessage(WM_USER, IDR_TRAY, WM_RBUTTONUP);
         } else {
-            for (QAction* top : FrameAccess::Widget(Frame())->menuBar()->actions())
-                if (QMenu* popup = top->menu())
-                    for (QAction* a : popup->actions())
-                        if (ActionCommand(a) == ID_APP_EXIT) a->trigger();
+            if (QAction* a = MenuBarAction(Frame(), ID_APP_EXIT)) a->trigger();
         }
         Pump(800, [&] { return !Frame().IsWindow(); });
         EXPECT_FALSE(Frame().IsWindow()) << (fromTray ? "tray" : "menu bar");
