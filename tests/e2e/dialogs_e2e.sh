@@ -15,17 +15,12 @@ set -uo pipefail
 purrl=${1:?usage: dialogs_e2e.sh PURRL_BINARY ARTIFACT_DIR}
 art=${2:?usage: dialogs_e2e.sh PURRL_BINARY ARTIFACT_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-for t in Xvfb openbox tint2 xdotool xdpyinfo xwininfo xprop xsetroot import convert; do
-  command -v "$t" >/dev/null 2>&1 || { echo "SKIP: $t is not installed"; exit 77; }
-done
+. "$here/e2e_common.sh"
+e2e_need_tools Xvfb openbox tint2 xdotool xdpyinfo xwininfo xprop xsetroot import convert
 purrl=$(realpath "$purrl")
 art=$(realpath -m "$art")
 rm -rf "$art"
-mkdir -p "$art/home/config" "$art/home/runtime"
-chmod 700 "$art/home/runtime"
-export HOME=$art/home XDG_CONFIG_HOME=$art/home/config XDG_RUNTIME_DIR=$art/home/runtime
-export DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+e2e_private_home "$art/home"
 reg=$XDG_CONFIG_HOME/purrl/user.reg
 
 failures=()

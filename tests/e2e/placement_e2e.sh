@@ -13,19 +13,14 @@ work=${2:?usage: placement_e2e.sh PURRL_BINARY WORK_DIR [--no-panel]}
 session_args=()
 [ "${3:-}" = --no-panel ] && session_args=(--no-panel)
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/e2e_common.sh"
 tools=(Xvfb openbox xdotool xdpyinfo xwininfo xprop xsetroot)
 [ ${#session_args[@]} = 0 ] && tools+=(tint2)
-for t in "${tools[@]}"; do
-  command -v "$t" >/dev/null 2>&1 || { echo "SKIP: $t is not installed"; exit 77; }
-done
+e2e_need_tools "${tools[@]}"
 purrl=$(realpath "$purrl")
 work=$(realpath -m "$work")
 rm -rf "$work"
-mkdir -p "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-export DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+e2e_private_home "$work"
 reg=$XDG_CONFIG_HOME/purrl/user.reg
 
 purrl_pid=

@@ -21,6 +21,7 @@ art=${2:?usage: run_e2e.sh PURRL_BINARY ARTIFACT_DIR [--compositor]}
 compositor=0
 [ "${3:-}" = --compositor ] && compositor=1
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/e2e_common.sh"
 
 tools=(Xvfb openbox tint2 xdotool xdpyinfo xwininfo xprop xsetroot xmessage import convert)
 [ $compositor = 1 ] && tools+=(picom)
@@ -38,11 +39,7 @@ art=$(realpath -m "$art")
 rm -rf "$art"
 mkdir -p "$art"
 home=$art/home
-mkdir -p "$home/config" "$home/runtime"
-chmod 700 "$home/runtime"
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime
-export DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+e2e_private_home "$home"
 reg=$XDG_CONFIG_HOME/purrl/user.reg
 
 # ---------------------------------------------------------------- helpers
