@@ -2,11 +2,13 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDBusServiceWatcher>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -38,14 +40,16 @@ UINT MouseMessageForTrayEvent(TrayEvent event, bool sniHost) {
 
 namespace {
 
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+
 // Qt puts the icon on a StatusNotifierItem host when a watcher with a
 // registered host is on the session bus, and in the XEmbed tray otherwise.
 bool StatusNotifierHostPresent() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()) return false;
-    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-    if (!bus.interface()->isServiceRegistered(watcher)) return false;
-    QDBusInterface iface(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+    if (!bus.interface()->isServiceRegistered(kWatcherService)) return false;
+    QDBusInterface iface(kWatcherService, QStringLiteral("/StatusNotifierWatcher"), kWatcherService,
+                         bus);
     return iface.property("IsStatusNotifierHostRegistered").toBool();
 }
 
@@ -57,10 +61,46 @@ bool AnyTrayPresent() {
     return StatusNotifierHostPresent() || x11::SystemTrayRunning();
 }
 
-// How often the tray's comings and goings are looked for: two quick round
-// trips (the X server, the session bus), so a user who starts the panel
-// sees the icon within a moment.
-constexpr int kTrayPollMs = 1000;
+// Hears of every way a tray comes or goes and then asks once whether one is
+// there: the StatusNotifierItem watcher appearing, vanishing or changing
+// owner on the session bus, a host registering with it or leaving it, and
+// the XEmbed tray's own announcements. Between those nothing runs, so a
+// program left running all day does not wake for its tray.
+class TrayChanges {
+public:
+    explicit TrayChanges(std::function<void()> recheck) : m_xembed([this] { m_soon.start(); }) {
+        m_soon.setSingleShot(true);
+        m_soon.setInterval(0);  // one look for a burst of news
+        QObject::connect(&m_soon, &QTimer::timeout, &m_soon, std::move(recheck));
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) return;
+        m_service = std::make_unique<QDBusServiceWatcher>(kWatcherService, bus,
+                                                          QDBusServiceWatcher::WatchForOwnerChange);
+        QObject::connect(m_service.get(), &QDBusServiceWatcher::serviceOwnerChanged, &m_soon,
+                         [this] { m_soon.start(); });
+        // The watcher's signals carry no arguments: the timer's own start()
+        // slot takes them, which needs no slot of ours.
+        for (const char* signal :
+             {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+            bus.connect(kWatcherService, QStringLiteral("/StatusNotifierWatcher"), kWatcherService,
+                        QLatin1String(signal), &m_soon, SLOT(start()));
+    }
+    ~TrayChanges() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) return;
+        for (const char* signal :
+             {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+            bus.disconnect(kWatcherService, QStringLiteral("/StatusNotifierWatcher"),
+                           kWatcherService, QLatin1String(signal), &m_soon, SLOT(start()));
+    }
+    TrayChanges(const TrayChanges&) = delete;
+    TrayChanges& operator=(const TrayChanges&) = delete;
+
+private:
+    QTimer m_soon;
+    std::unique_ptr<QDBusServiceWatcher> m_service;
+    x11::SystemTrayWatch m_xembed;
+};
 
 class QtNotifyArea : public NotifyArea {
 public:
@@ -137,15 +177,12 @@ public:
             m_watchers[sink] = message;
         }
         if (m_watchers.empty() || !QApplication::instance()) {
-            m_poll.reset();
+            m_changes.reset();
             return;
         }
-        if (m_poll) return;
+        if (m_changes) return;
         m_trayThere = AnyTrayPresent();
-        m_poll = std::make_unique<QTimer>();
-        m_poll->setInterval(kTrayPollMs);
-        QObject::connect(m_poll.get(), &QTimer::timeout, m_poll.get(), [this] { Poll(); });
-        m_poll->start();
+        m_changes = std::make_unique<TrayChanges>([this] { Recheck(); });
     }
 
 private:
@@ -186,7 +223,7 @@ private:
     // A tray that came or went: the icons of one that went are gone with it
     // (Qt's would otherwise return by themselves beside the ones added anew),
     // and every window that asked hears of it.
-    void Poll() {
+    void Recheck() {
         const bool there = AnyTrayPresent();
         if (there == m_trayThere) return;
         m_trayThere = there;
@@ -235,7 +272,7 @@ private:
 
     std::map<Key, std::unique_ptr<Entry>> m_icons;
     std::map<MessageSink*, UINT> m_watchers;
-    std::unique_ptr<QTimer> m_poll;
+    std::unique_ptr<TrayChanges> m_changes;
     bool m_trayThere = false;
 };
 

@@ -3,6 +3,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -70,6 +71,93 @@ bool CompositorRunning() {
 
 bool SystemTrayRunning() {
     return SelectionOwned("_NET_SYSTEM_TRAY_S");
+}
+
+namespace {
+
+xcb_window_t RootOfDefaultScreen(xcb_connection_t* c) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int n = DefaultScreenNumber(); n > 0 && it.rem; --n) xcb_screen_next(&it);
+    return it.rem ? it.data->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+}
+
+// Adds to the events this client hears from `window`; setting the mask
+// alone would take away what the toolkit asked for there.
+void AddEventMask(xcb_connection_t* c, xcb_window_t window, uint32_t mask) {
+    xcb_get_window_attributes_reply_t* r =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    if (!r) return;  // gone already
+    const uint32_t values[] = {r->your_event_mask | mask};
+    std::free(r);
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, values);
+}
+
+}  // namespace
+
+struct SystemTrayWatch::Filter : QAbstractNativeEventFilter {
+    xcb_connection_t* c = nullptr;
+    xcb_atom_t manager = XCB_ATOM_NONE;
+    xcb_atom_t selection = XCB_ATOM_NONE;
+    xcb_window_t owner = XCB_WINDOW_NONE;
+    std::function<void()> changed;
+
+    // The tray's window, watched for its end. Asked again after selecting,
+    // in case the owner changed in between.
+    void FollowOwner() {
+        xcb_get_selection_owner_reply_t* r =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+        owner = r ? r->owner : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+        std::free(r);
+        if (owner != XCB_WINDOW_NONE) AddEventMask(c, owner, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        xcb_flush(c);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        switch (e->response_type & 0x7f) {
+            case XCB_CLIENT_MESSAGE: {
+                const auto* m = static_cast<const xcb_client_message_event_t*>(message);
+                if (m->type == manager && m->format == 32 && m->data.data32[1] == selection) {
+                    FollowOwner();
+                    changed();
+                }
+                break;
+            }
+            case XCB_DESTROY_NOTIFY: {
+                const auto* d = static_cast<const xcb_destroy_notify_event_t*>(message);
+                if (owner != XCB_WINDOW_NONE && d->window == owner) {
+                    FollowOwner();
+                    changed();
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        return false;  // the toolkit's own tray code hears them too
+    }
+};
+
+SystemTrayWatch::SystemTrayWatch(std::function<void()> changed) {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    const xcb_window_t root = RootOfDefaultScreen(c);
+    if (root == XCB_WINDOW_NONE) return;
+    m_filter = std::make_unique<Filter>();
+    m_filter->c = c;
+    m_filter->changed = std::move(changed);
+    m_filter->manager = Atom(c, "MANAGER");
+    m_filter->selection =
+        Atom(c, ("_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreenNumber())).c_str());
+    // A tray sends MANAGER to the root with StructureNotify.
+    AddEventMask(c, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    m_filter->FollowOwner();
+    qGuiApp->installNativeEventFilter(m_filter.get());
+}
+
+SystemTrayWatch::~SystemTrayWatch() {
+    if (m_filter && qGuiApp) qGuiApp->removeNativeEventFilter(m_filter.get());
 }
 
 bool ThroughXWayland() {

@@ -4,6 +4,8 @@
 
 #include <QMargins>
 #include <QWindow>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform::window::x11 {
@@ -13,6 +15,22 @@ bool Available();
 bool CompositorRunning();
 // An XEmbed tray owns _NET_SYSTEM_TRAY_S<screen> of the default screen.
 bool SystemTrayRunning();
+
+// Calls `changed` when the XEmbed tray may have come or gone: a new tray
+// announces itself with a MANAGER message on the root window, and the window
+// of one that goes is destroyed. Only events; nothing is asked while nothing
+// changes. Does nothing when the platform is not xcb.
+class SystemTrayWatch {
+public:
+    explicit SystemTrayWatch(std::function<void()> changed);
+    ~SystemTrayWatch();
+    SystemTrayWatch(const SystemTrayWatch&) = delete;
+    SystemTrayWatch& operator=(const SystemTrayWatch&) = delete;
+
+private:
+    struct Filter;
+    std::unique_ptr<Filter> m_filter;
+};
 
 // The X server is XWayland: the Wayland compositor composites every X
 // window, so a window with alpha is transparent there even where no X
