@@ -54,5 +54,13 @@ POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor
 // monitors show it. Without such an area, straight to the target.
 POINT ChaseWaypoint(POINT pos, POINT target, const std::vector<RECT>& monitors, float factor);
 
+// Where a drawing `box` beside the cat (the thought bubble) goes on the
+// desktop of several monitors, given as its top-left corner: moved no more
+// than needed to stay inside the monitor that shows the cat's point `cat`
+// (or the nearest one) wherever that monitor meets another or an area that
+// no monitor covers. At the outer edges of the whole desktop it may still be
+// cut, as at the edge of one screen. An empty list leaves it where it is.
+POINT KeepBesideOnMonitor(RECT box, POINT cat, const std::vector<RECT>& monitors);
+
 // a - b without overflow.
 LONG SaturatingSub(LONG a, LONG b);

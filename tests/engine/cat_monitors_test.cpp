@@ -106,17 +106,48 @@ TEST(Monitors, CatAsleepInTheCornerIsWhole) {
     cat.m_ptPos = POINT{1500, 900};
     cat.m_nState = 1;
     w.pointer.m_pos = POINT{1915, 1075};
-    for (int i = 0; i < 300; ++i) {
+    int bubbles = 0;
+    for (int i = 0; i < 600; ++i) {
         w.DesktopTick();
-        // The thought bubble rises above and beyond the cat, as it does at
-        // the edge of a single screen; the cat itself is what must show.
+        // Nothing of the cat, its thought bubble or its droppings shows
+        // where no monitor does.
+        ASSERT_EQ(CatPixelsUncovered(w.icons, kIconsField), 0) << i;
+        ASSERT_EQ(CatPixelsUncovered(w.desktopWindow, kDesktopField), 0) << i;
         const RECT r = cat.m_rectDrawn;
-        if (r.right - r.left >= 90) continue;
+        if (r.right - r.left >= 90) {  // the bubble, wider than the cat
+            ++bubbles;
+            ASSERT_LE(r.right, 1920) << i;
+            continue;
+        }
+        if (i >= 300) continue;  // then the droppings, drawn beside the cat
         ASSERT_LE(r.right, 1920) << i;
         ASSERT_LE(r.bottom, 1080) << i;
     }
+    EXPECT_GT(bubbles, 0) << "the cat never dreamt in the corner";
     EXPECT_GE(cat.m_nState, 8);  // asleep, not still running
     EXPECT_LE(cat.m_ptPos.x + 32, 1920);
     EXPECT_LE(cat.m_ptPos.y + 32, 1080);
     EXPECT_GE(cat.m_ptPos.x, 1888 - 16);  // it went into the corner
+}
+
+// The bubble moves no more than it must: back inside the cat's monitor at
+// edges where another monitor or an uncovered area begins, but cut as on a
+// single screen at the desktop's outer edges.
+TEST(Monitors, TheBubbleKeepsToTheCatsMonitor) {
+    const struct {
+        RECT box;
+        POINT cat;
+        POINT out;
+    } cases[] = {
+        {{1000, 500, 1091, 602}, {1032, 572}, {1000, 500}},    // inside: unchanged
+        {{1856, 994, 1947, 1096}, {1888, 1048}, {1829, 994}},  // corner: left of the seam only
+        {{-20, -30, 71, 72}, {12, 42}, {-20, -30}},            // outer edges: cut, as on one screen
+        {{3150, 950, 3241, 1052}, {3168, 992}, {3150, 922}},   // right monitor: up off the gap
+        {{1900, 100, 1991, 202}, {1932, 172}, {1900, 100}},    // across the seam, both show it
+    };
+    for (const auto& c : cases) {
+        const POINT got = KeepBesideOnMonitor(c.box, c.cat, kMonitors);
+        EXPECT_EQ(got, c.out) << c.box.left << "," << c.box.top;
+    }
+    EXPECT_EQ(KeepBesideOnMonitor({5, 6, 50, 60}, {9, 9}, {}), (POINT{5, 6}));
 }
