@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 LONG SaturatingSub(LONG a, LONG b) {
@@ -137,6 +138,68 @@ POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor
     return best;
 }
 
+namespace {
+
+std::optional<Span> Overlap(const Span& a, const Span& b) {
+    const Span both{std::max(a.xlo, b.xlo), std::min(a.xhi, b.xhi), std::max(a.ylo, b.ylo),
+                    std::min(a.yhi, b.yhi)};
+    if (both.xlo > both.xhi || both.ylo > both.yhi) return std::nullopt;
+    return both;
+}
+
+// A way through several shown areas (monitors in a staircase, say), when
+// no area the cat is in meets one the target is in: the shortest chain of
+// overlapping areas, each entered at the place nearest to where the last
+// was entered. Gives the first place to run to, or nothing when no chain
+// leads there.
+std::optional<POINT> FirstStepOfLongWay(POINT pos, POINT target, const std::vector<Span>& spans) {
+    const std::size_t n = spans.size();
+    struct Node {
+        double length = std::numeric_limits<double>::infinity();
+        POINT entry{};
+        POINT first{};
+        bool start = false;
+        bool done = false;
+    };
+    std::vector<Node> nodes(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (spans[i].Holds(pos)) nodes[i] = Node{0.0, pos, pos, true, false};
+    std::optional<POINT> best;
+    double bestLength = std::numeric_limits<double>::infinity();
+    for (;;) {
+        std::size_t at = n;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!nodes[i].done && std::isfinite(nodes[i].length) &&
+                (at == n || nodes[i].length < nodes[at].length))
+                at = i;
+        if (at == n) break;
+        Node& here = nodes[at];
+        here.done = true;
+        if (spans[at].Holds(target)) {
+            const double length = here.length + Distance(here.entry, target);
+            if (length < bestLength) {
+                bestLength = length;
+                best = here.first;
+            }
+            continue;
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            if (nodes[j].done) continue;
+            const std::optional<Span> both = Overlap(spans[at], spans[j]);
+            if (!both) continue;
+            const POINT via = both->Nearest(here.entry);
+            const double length = here.length + Distance(here.entry, via);
+            if (length < nodes[j].length) {
+                // The first place to run to is where the second area is entered.
+                nodes[j] = Node{length, via, here.start ? via : here.first, false, false};
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 POINT ChaseWaypoint(POINT pos, POINT target, const std::vector<RECT>& monitors, float factor) {
     const std::vector<Span> spans = CatSpans(monitors, factor);
     for (const Span& s : spans)
@@ -162,7 +225,8 @@ POINT ChaseWaypoint(POINT pos, POINT target, const std::vector<RECT>& monitors, 
             }
         }
     }
-    return best;
+    if (found) return best;
+    return FirstStepOfLongWay(pos, target, spans).value_or(target);
 }
 
 namespace {

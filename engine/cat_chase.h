@@ -51,7 +51,9 @@ POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor
 // `target` (held the same way): straight to the target when one shown area
 // holds both, else first to the nearest place of an area it shares with the
 // target's, such as up the side of the taller monitor to the band where both
-// monitors show it. Without such an area, straight to the target.
+// monitors show it. Failing that, along the shortest chain of overlapping
+// areas that leads there (monitors in a staircase); without one, straight to
+// the target.
 POINT ChaseWaypoint(POINT pos, POINT target, const std::vector<RECT>& monitors, float factor);
 
 // Where a drawing `box` beside the cat (the thought bubble) goes on the

@@ -151,3 +151,52 @@ TEST(Monitors, TheBubbleKeepsToTheCatsMonitor) {
     }
     EXPECT_EQ(KeepBesideOnMonitor({5, 6, 50, 60}, {9, 9}, {}), (POINT{5, 6}));
 }
+
+// Monitors that meet only their neighbours: a staircase, and a U whose two
+// upper monitors meet only through the wide one below. From the first to
+// the last, the cat runs through the bands where neighbours both show it,
+// and arrives; it never turns into a corner it cannot leave.
+TEST(Monitors, ALongWayLeadsThroughEveryMonitorBetween) {
+    const struct {
+        const char* name;
+        std::vector<RECT> monitors;
+        RECT all;
+        POINT from, goal;
+    } layouts[] = {
+        {"staircase",
+         {{0, 0, 1000, 800}, {1000, 300, 2000, 1100}, {2000, 600, 3000, 1400}},
+         {0, 0, 3000, 1400},
+         {100, 100},
+         {2800, 1300}},
+        {"U",
+         {{0, 0, 1000, 1000}, {0, 1000, 3000, 2000}, {2000, 0, 3000, 1000}},
+         {0, 0, 3000, 2000},
+         {500, 100},
+         {2500, 100}},
+    };
+    for (const auto& l : layouts) {
+        World w;
+        for (TestWindow* t : {&w.icons, &w.desktopWindow}) {
+            t->SetGeometry(l.all, l.all);
+            t->UpdateWindow();
+        }
+        w.progman.SetGeometry(l.all, l.all);
+        w.defView.SetGeometry(l.all, l.all);
+        w.host.m_desktop.SetMonitors(l.monitors);
+        CCat& cat = *w.cat;
+        cat.m_ptPos = l.from;
+        cat.m_nState = 1;
+        w.TargetOnScreen(l.goal);
+        int ticks = 0;
+        for (; ticks < 2000 && (cat.m_nState == 1 || cat.m_nState == 2); ++ticks) {
+            w.DesktopTick();
+            // Shown: the cat's place is one the clamp keeps as it is.
+            ASSERT_EQ(ClampToMonitors(cat.m_ptPos, l.monitors, 1.0f), cat.m_ptPos)
+                << l.name << " tick " << ticks << " at " << cat.m_ptPos.x << "," << cat.m_ptPos.y;
+        }
+        EXPECT_LT(ticks, 2000) << l.name << ": the cat never arrived";
+        const POINT held = ClampToMonitors(l.goal, l.monitors, 1.0f);
+        EXPECT_LE(std::abs(cat.m_ptPos.x - held.x), 16) << l.name;
+        EXPECT_LE(std::abs(cat.m_ptPos.y - held.y), 16) << l.name;
+    }
+}
