@@ -186,3 +186,15 @@ TEST_F(ViewX11, ClicksAndDoubleClicksArriveAsBefore) {
     EXPECT_EQ(view.clicks[1], (std::pair<char, POINT>{'R', POINT{70, 20}}));
     EXPECT_EQ(view.clicks[2], (std::pair<char, POINT>{'L', POINT{90, 30}}));
 }
+
+// Where the store cannot go out as it is (another device pixel ratio), the
+// view paints through the toolkit again: the same pixels.
+TEST_F(ViewX11, TheToolkitsPathShowsTheSamePixels) {
+    Widget()->setAttribute(Qt::WA_PaintOnScreen, false);
+    Widget()->update();
+    Pump(100);
+    DrawPattern();
+    const std::vector<uint32_t> store = Store();
+    Pump(500, [&] { return Screen() == store; });
+    EXPECT_EQ(Screen(), store);
+}
