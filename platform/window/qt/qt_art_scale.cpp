@@ -1,0 +1,196 @@
+#include "platform/window/qt/qt_art_scale.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVarLengthArray>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace platform::window::art {
+
+namespace {
+
+int FloorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+int CeilDiv(int a, int b) {
+    return -FloorDiv(-a, b);
+}
+
+// Squared distance from a point to a rectangle (0 inside).
+double Distance2(const QRectF& r, QPointF p) {
+    const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
+    const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
+    return dx * dx + dy * dy;
+}
+
+template <typename RectOf>
+const MonitorScale* Nearest(std::span<const MonitorScale> monitors, QPointF p, RectOf rectOf) {
+    const MonitorScale* best = nullptr;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (const MonitorScale& m : monitors) {
+        // Half-open rectangles: a point on the right edge belongs to the
+        // neighbour that starts there.
+        const QRect r = rectOf(m);
+        const double d = Distance2(QRectF(r.x(), r.y(), r.width() - 0.5, r.height() - 0.5), p);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &m;
+        }
+    }
+    return best;
+}
+
+using Screens = QVarLengthArray<MonitorScale, 8>;  // no allocation for a pointer's query
+
+Screens PresentScreens() {
+    Screens out;
+    for (const QScreen* s : QGuiApplication::screens()) out.push_back(OfScreen(s));
+    return out;
+}
+
+}  // namespace
+
+int WholeScale(qreal devicePixelRatio) {
+    if (!(devicePixelRatio >= 1)) return 1;  // also NaN
+    return static_cast<int>(std::min<qreal>(std::floor(devicePixelRatio + 0.5), 64));
+}
+
+MonitorScale MonitorScale::Make(QPoint origin, QSize nativeSize, qreal dpr) {
+    MonitorScale m;
+    m.origin = origin;
+    m.nativeSize = nativeSize;
+    m.dpr = dpr > 0 ? dpr : 1;
+    m.logicalSize = QSize(qRound(nativeSize.width() / m.dpr), qRound(nativeSize.height() / m.dpr));
+    m.scale = WholeScale(m.dpr);
+    return m;
+}
+
+QRect MonitorScale::Art() const {
+    return {origin, QSize(CeilDiv(nativeSize.width(), scale), CeilDiv(nativeSize.height(), scale))};
+}
+
+QPoint MonitorScale::NativeToArt(QPoint native) const {
+    const QPoint d = native - origin;
+    return origin + QPoint(FloorDiv(d.x(), scale), FloorDiv(d.y(), scale));
+}
+
+QPoint MonitorScale::LogicalToArt(QPointF logical) const {
+    const QPointF n = LogicalToNative(logical);
+    // A logical position is a rounded native one: the nearest native pixel.
+    return NativeToArt(QPoint(static_cast<int>(std::floor(n.x() + 1e-6)),
+                              static_cast<int>(std::floor(n.y() + 1e-6))));
+}
+
+const MonitorScale* AtLogical(std::span<const MonitorScale> monitors, QPointF logical) {
+    return Nearest(monitors, logical, [](const MonitorScale& m) { return m.Logical(); });
+}
+
+const MonitorScale* AtArt(std::span<const MonitorScale> monitors, QPoint art) {
+    return Nearest(monitors, art, [](const MonitorScale& m) { return m.Art(); });
+}
+
+const MonitorScale* AtNative(std::span<const MonitorScale> monitors, QPoint native) {
+    return Nearest(monitors, native, [](const MonitorScale& m) { return m.Native(); });
+}
+
+SurfaceMap SurfaceMap::Over(std::vector<MonitorScale> monitors, qreal dpr) {
+    SurfaceMap map;
+    map.monitors = std::move(monitors);
+    map.artOrigin = map.ArtBounds().topLeft();
+    map.nativeOrigin = map.NativeBounds().topLeft();
+    map.dpr = dpr > 0 ? dpr : 1;
+    return map;
+}
+
+QRect SurfaceMap::ArtBounds() const {
+    QRect all;
+    for (const MonitorScale& m : monitors) all |= m.Art();
+    return all;
+}
+
+QRect SurfaceMap::NativeBounds() const {
+    QRect all;
+    for (const MonitorScale& m : monitors) all |= m.Native();
+    return all;
+}
+
+QRegion SurfaceMap::LogicalFromStore(const QRect& store) const {
+    QRegion out;
+    for (const MonitorScale& m : monitors) {
+        const QRect a = store.translated(artOrigin).intersected(m.Art());
+        if (a.isEmpty()) continue;
+        const QRect native(m.ArtToNative(a.topLeft()) - nativeOrigin, a.size() * m.scale);
+        out += ScaledOut(native, 1 / dpr);
+    }
+    return out;
+}
+
+QRegion SurfaceMap::LogicalFromStore(const QRegion& store) const {
+    // At scale 1 everywhere the store is the window's pixels, as they are.
+    const bool plain = dpr == 1 && std::all_of(monitors.begin(), monitors.end(),
+                                               [](const MonitorScale& m) { return m.scale == 1; });
+    if (plain) return store.translated(artOrigin - nativeOrigin);
+    QRegion out;
+    for (const QRect& r : store) out += LogicalFromStore(r);
+    return out;
+}
+
+QVarLengthArray<SurfaceMap::Piece, 4> SurfaceMap::Pieces(const QRect& device) const {
+    QVarLengthArray<Piece, 4> out;
+    for (const MonitorScale& m : monitors) {
+        const QRect clip = device.intersected(m.Native().translated(-nativeOrigin));
+        if (clip.isEmpty()) continue;
+        // Every art pixel whose block the clip touches.
+        const QRect native = clip.translated(nativeOrigin);
+        const QPoint a0 = m.NativeToArt(native.topLeft());
+        const QPoint a1 = m.NativeToArt(native.bottomRight());
+        const QRect a = QRect(a0, a1).intersected(m.Art());
+        if (a.isEmpty()) continue;
+        out.push_back(Piece{a.translated(-artOrigin),
+                            QRect(m.ArtToNative(a.topLeft()) - nativeOrigin, a.size() * m.scale),
+                            clip, m.scale});
+    }
+    return out;
+}
+
+QRect ScaledOut(const QRect& r, qreal by) {
+    if (r.isEmpty()) return {};
+    const int left = static_cast<int>(std::floor(r.x() * by + 1e-6));
+    const int top = static_cast<int>(std::floor(r.y() * by + 1e-6));
+    const int right = static_cast<int>(std::ceil((r.x() + r.width()) * by - 1e-6));
+    const int bottom = static_cast<int>(std::ceil((r.y() + r.height()) * by - 1e-6));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+MonitorScale OfScreen(const QScreen* screen) {
+    if (!screen) return MonitorScale::Make(QPoint(0, 0), QSize(0, 0), 1);
+    const QRect g = screen->geometry();
+    const qreal dpr = screen->devicePixelRatio();
+    MonitorScale m = MonitorScale::Make(
+        g.topLeft(), QSize(qRound(g.width() * dpr), qRound(g.height() * dpr)), dpr);
+    m.logicalSize = g.size();  // as the toolkit has it, rounding included
+    return m;
+}
+
+MonitorScale OfWidget(const QWidget* widget) {
+    const QWidget* top = widget ? widget->window() : nullptr;
+    return OfScreen(top ? top->screen() : QGuiApplication::primaryScreen());
+}
+
+QPoint ArtFromLogical(QPointF logical) {
+    const Screens screens = PresentScreens();
+    const MonitorScale* m = AtLogical(screens, logical);
+    return m ? m->LogicalToArt(logical) : logical.toPoint();
+}
+
+QPoint LogicalFromArt(QPoint art) {
+    const Screens screens = PresentScreens();
+    const MonitorScale* m = AtArt(screens, art);
+    return m ? m->ArtToLogical(art).toPoint() : art;
+}
+
+}  // namespace platform::window::art
