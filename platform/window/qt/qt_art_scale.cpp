@@ -118,24 +118,30 @@ QRect SurfaceMap::NativeBounds() const {
     return all;
 }
 
-QRegion SurfaceMap::LogicalFromStore(const QRect& store) const {
+QRegion SurfaceMap::DeviceFromStore(const QRect& store) const {
     QRegion out;
     for (const MonitorScale& m : monitors) {
         const QRect a = store.translated(artOrigin).intersected(m.Art());
         if (a.isEmpty()) continue;
-        const QRect native(m.ArtToNative(a.topLeft()) - nativeOrigin, a.size() * m.scale);
-        out += ScaledOut(native, 1 / dpr);
+        out += QRect(m.ArtToNative(a.topLeft()) - nativeOrigin, a.size() * m.scale);
     }
     return out;
 }
 
-QRegion SurfaceMap::LogicalFromStore(const QRegion& store) const {
+QRegion SurfaceMap::DeviceFromStore(const QRegion& store) const {
     // At scale 1 everywhere the store is the window's pixels, as they are.
-    const bool plain = dpr == 1 && std::all_of(monitors.begin(), monitors.end(),
-                                               [](const MonitorScale& m) { return m.scale == 1; });
+    const bool plain = std::all_of(monitors.begin(), monitors.end(),
+                                   [](const MonitorScale& m) { return m.scale == 1; });
     if (plain) return store.translated(artOrigin - nativeOrigin);
     QRegion out;
-    for (const QRect& r : store) out += LogicalFromStore(r);
+    for (const QRect& r : store) out += DeviceFromStore(r);
+    return out;
+}
+
+QRegion SurfaceMap::LogicalFromDevice(const QRegion& device) const {
+    if (dpr == 1) return device;
+    QRegion out;
+    for (const QRect& r : device) out += ScaledOut(r, 1 / dpr);
     return out;
 }
 

@@ -73,9 +73,11 @@ struct SurfaceMap {
     static SurfaceMap Over(std::vector<MonitorScale> monitors, qreal dpr);
     QRect ArtBounds() const;
     QRect NativeBounds() const;
-    // The window's logical pixels that show a rectangle of the store.
-    QRegion LogicalFromStore(const QRect& store) const;
-    QRegion LogicalFromStore(const QRegion& store) const;
+    // The window's device pixels that show a part of the store.
+    QRegion DeviceFromStore(const QRect& store) const;
+    QRegion DeviceFromStore(const QRegion& store) const;
+    // And its logical pixels that cover them.
+    QRegion LogicalFromDevice(const QRegion& device) const;
 
     // What a rectangle of the window's device pixels shows: per monitor,
     // the store's pixels and where they go (device pixels, `scale` each).

@@ -52,10 +52,10 @@ public:
     // A changed rectangle of the store (surface coordinates).
     void Damaged(const QRect& r) {
         if (m_translucent) {
-            update(m_map.LogicalFromStore(r));
+            update(m_map.LogicalFromDevice(m_map.DeviceFromStore(r)));
             return;
         }
-        m_dirty += m_map.LogicalFromStore(r);
+        m_dirty += m_map.LogicalFromDevice(m_map.DeviceFromStore(r));
         // The mask follows the painted pixels of the changed part only.
         gdi::Bitmap& store = m_surface->BackingStore();
         const QRect c = r.intersected(QRect(0, 0, store.Width(), store.Height()));
@@ -72,8 +72,7 @@ public:
                 if (x > start) painted += QRect(start, y, x - start, 1);
             }
         }
-        m_mask =
-            m_mask.subtracted(m_map.LogicalFromStore(c)).united(m_map.LogicalFromStore(painted));
+        m_mask = m_mask.subtracted(m_map.DeviceFromStore(c)).united(m_map.DeviceFromStore(painted));
         if (!m_maskTimer.isActive()) m_maskTimer.start(0);
     }
 
@@ -140,14 +139,23 @@ private:
         if (m_translucent) return;
         // An empty region would remove the mask and show the whole surface:
         // a pixel outside it masks everything away instead.
-        setMask(m_mask.isEmpty() ? QRegion(-1, -1, 1, 1) : m_mask);
+        const QRegion mask = m_mask.isEmpty() ? QRegion(-1, -1, 1, 1) : m_mask;
+        // The mask is in device pixels. The toolkit's own takes logical ones,
+        // which at another ratio cannot name every device pixel: the cat's
+        // edge would gain or lose a line. X11 takes the device pixels.
+        if (m_map.dpr == 1)
+            setMask(mask);
+        else if (x11::Available())
+            x11::SetBoundingShape(winId(), mask);
+        else
+            setMask(m_map.LogicalFromDevice(mask));
     }
 
     Window* m_surface;
     bool m_translucent;
     art::SurfaceMap m_map;
-    QRegion m_mask;
-    QRegion m_dirty;  // changed since the last presentation
+    QRegion m_mask;   // device pixels
+    QRegion m_dirty;  // changed since the last presentation (logical)
     QTimer m_maskTimer;
 };
 
