@@ -118,7 +118,13 @@ QRect SurfaceMap::NativeBounds() const {
     return all;
 }
 
+bool SurfaceMap::Plain() const {
+    return std::all_of(monitors.begin(), monitors.end(),
+                       [](const MonitorScale& m) { return m.scale == 1; });
+}
+
 QRegion SurfaceMap::DeviceFromStore(const QRect& store) const {
+    if (Plain()) return QRegion(store.translated(artOrigin - nativeOrigin));
     QRegion out;
     for (const MonitorScale& m : monitors) {
         const QRect a = store.translated(artOrigin).intersected(m.Art());
@@ -129,10 +135,7 @@ QRegion SurfaceMap::DeviceFromStore(const QRect& store) const {
 }
 
 QRegion SurfaceMap::DeviceFromStore(const QRegion& store) const {
-    // At scale 1 everywhere the store is the window's pixels, as they are.
-    const bool plain = std::all_of(monitors.begin(), monitors.end(),
-                                   [](const MonitorScale& m) { return m.scale == 1; });
-    if (plain) return store.translated(artOrigin - nativeOrigin);
+    if (Plain()) return store.translated(artOrigin - nativeOrigin);
     QRegion out;
     for (const QRect& r : store) out += DeviceFromStore(r);
     return out;

@@ -73,6 +73,9 @@ struct SurfaceMap {
     static SurfaceMap Over(std::vector<MonitorScale> monitors, qreal dpr);
     QRect ArtBounds() const;
     QRect NativeBounds() const;
+    // At scale 1 everywhere the store is the window's pixels, as they are
+    // (also where no monitor shows them).
+    bool Plain() const;
     // The window's device pixels that show a part of the store.
     QRegion DeviceFromStore(const QRect& store) const;
     QRegion DeviceFromStore(const QRegion& store) const;

@@ -101,7 +101,7 @@ protected:
         // In device pixels: each monitor shows its part of the store with
         // every art pixel an equal block of its scale.
         const qreal dpr = devicePixelRatioF();
-        p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+        p.scale(1 / dpr, 1 / dpr);
         const QRect bounds(0, 0, store.Width(), store.Height());
         for (const QRect& dirty : e->region()) {
             for (const art::SurfaceMap::Piece& piece : m_map.Pieces(art::ScaledOut(dirty, dpr))) {

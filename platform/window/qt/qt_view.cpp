@@ -133,7 +133,7 @@ void PaintArtStore(QWidget* widget, gdi::Bitmap& store, const QRegion& damaged, 
     // In device pixels: each store pixel is a scale x scale block of them,
     // whatever the (possibly fractional) ratio of the window.
     const qreal dpr = widget->devicePixelRatioF();
-    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    p.scale(1 / dpr, 1 / dpr);
     const QRect bounds(0, 0, store.Width(), store.Height());
     const qsizetype stride = static_cast<qsizetype>(store.Width()) * 4;
     QRegion drawn;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QScreen>
 
 #include "platform/window/desktop_surface.h"
@@ -52,9 +53,22 @@ TEST_F(MixedScales, TheDesktopCoversEachMonitorAtItsScale) {
     }
     Pump(20);
     // Without a compositor the window's shape is the painted pixels: art
-    // (1925, 5) is native 1920 + 2 * 5, 2 * 5, a 2 x 2 block. (The pixels
-    // themselves are seen on a real X server in the end-to-end run.)
+    // (1925, 5) is native 1920 + 2 * 5, 2 * 5, a 2 x 2 block.
     EXPECT_EQ(w->mask(), QRegion(1900, 5, 1, 1) + QRegion(1930, 10, 2, 2));
+    // The pixels: rendering a masked widget puts the top left of what the
+    // mask shows at the target's origin.
+    QImage picture(w->size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    w->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QPoint o = w->mask().boundingRect().topLeft();
+    auto at = [&](int x, int y) { return picture.pixel(x - o.x(), y - o.y()); };
+    EXPECT_EQ(at(1900, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(at(1901, 5)), 0);
+    for (int y = 9; y <= 12; ++y)
+        for (int x = 1929; x <= 1932; ++x) {
+            const bool inside = x >= 1930 && x <= 1931 && y >= 10 && y <= 11;
+            EXPECT_EQ(at(x, y), inside ? qRgb(0, 255, 0) : qRgba(0, 0, 0, 0)) << x << "," << y;
+        }
     surface.Hide();
 }
 
