@@ -7,13 +7,16 @@
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <cmath>
 
 #include "platform/window/desktop_surface.h"
 #include "platform/window/frame.h"
+#include "platform/window/menu.h"
 #include "platform/window/pointer.h"
+#include "platform/window/popup_menu.h"
 #include "platform/window/qt/qt_widgets.h"
 #include "platform/window/view.h"
 #include "test_util.h"
@@ -96,6 +99,20 @@ TEST(FractionalScale, TheViewDrawsEachArtPixelAsAnEqualBlock) {
 TEST(FractionalScale, ThePointerIsInArtPixels) {
     QCursor::setPos(300, 200);  // logical: device (450, 300), art (225, 150)
     EXPECT_EQ(ToolkitPointer().GetCursorPos(), (POINT{225, 150}));
+}
+
+// The cat window's and the tray's popups are placed at an art point and
+// open at its logical place: the menu itself keeps the user's own scale.
+TEST(FractionalScale, APopupAtAnArtPointOpensAtItsLogicalPlace) {
+    Menu popup;
+    popup.AppendMenu(MF_STRING, 1, "One");
+    QPoint at;
+    window_test::WhenPopupOpens([&](QMenu* m) -> QAction* {
+        at = m->pos();
+        return nullptr;
+    });
+    TrackPopupMenu(&popup, 0, 150, 90, 0, nullptr);
+    EXPECT_EQ(at, QPoint(200, 120));  // device (300, 180)
 }
 
 TEST(FractionalScale, TheDesktopSurfaceDrawsEachArtPixelAsAnEqualBlock) {
