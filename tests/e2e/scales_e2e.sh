@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The cat at display scales other than 1, in the window and on the desktop.
-#   scales_e2e.sh PURRL_BINARY ARTIFACT_DIR fractional|mixed
+#   scales_e2e.sh PURRL_BINARY ARTIFACT_DIR fractional|mixed [--compositor]
 # fractional: one 1920x1080 monitor at QT_SCALE_FACTOR=1.5; the art is drawn
 #   at 2, so every art pixel is a 2x2 block of screen pixels.
 # mixed: 1920x1080 at scale 1 with a 1280x1024 monitor at scale 2 to its
@@ -8,6 +8,8 @@
 #   cat window on the right monitor and the desktop cat there are drawn at 2,
 #   on the left monitor at 1, and the cat crossing between them never shows
 #   where no monitor does (x >= 1920, y >= 1024).
+# With --compositor picom runs (the translucent desktop surface instead of
+# the shape mask).
 # Each check: the cat settles near the pointer, its size is the one of the
 # art's scale there, and it is crisp (the picture is made of equal k x k
 # blocks). Xvfb has no physical sizes or hot-plugging of scales: the scales
@@ -18,9 +20,12 @@ set -uo pipefail
 purrl=${1:?usage: scales_e2e.sh PURRL_BINARY ARTIFACT_DIR fractional|mixed}
 art=${2:?usage: scales_e2e.sh PURRL_BINARY ARTIFACT_DIR fractional|mixed}
 mode=${3:?usage: scales_e2e.sh PURRL_BINARY ARTIFACT_DIR fractional|mixed}
+session_args=(--no-panel)
+[ "${4:-}" = --compositor ] && session_args+=(--compositor)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
-e2e_need_tools Xvfb openbox xdotool xdpyinfo xrandr xsetroot import convert compare
+e2e_need_tools Xvfb openbox xdotool xdpyinfo xrandr xsetroot import convert
+[ "${4:-}" = --compositor ] && e2e_need_tools picom
 [ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
 purrl=$(realpath "$purrl")
 art=$(realpath -m "$art")
@@ -120,7 +125,7 @@ case $mode in
   mixed) size=3200x1080 ;;
   *) echo "scales_e2e.sh: unknown mode $mode" >&2; exit 2 ;;
 esac
-out=$("$here/xsession.sh" start --no-panel --size "$size") || { echo "FAIL: the X desktop did not start"; exit 1; }
+out=$("$here/xsession.sh" start "${session_args[@]}" --size "$size") || { echo "FAIL: the X desktop did not start"; exit 1; }
 read -r DISPLAY session_pidfile <<<"$out"
 export DISPLAY
 if [ "$mode" = mixed ]; then
