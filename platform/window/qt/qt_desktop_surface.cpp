@@ -47,7 +47,6 @@ public:
 
     // Where the store's art pixels show on each monitor.
     void SetMap(art::SurfaceMap map) { m_map = std::move(map); }
-    const art::SurfaceMap& Map() const { return m_map; }
 
     // A changed rectangle of the store (surface coordinates).
     void Damaged(const QRect& r) {

@@ -136,18 +136,22 @@ void PaintArtStore(QWidget* widget, gdi::Bitmap& store, const QRegion& damaged, 
     p.scale(1 / dpr, 1 / dpr);
     const QRect bounds(0, 0, store.Width(), store.Height());
     const qsizetype stride = static_cast<qsizetype>(store.Width()) * 4;
-    QRegion drawn;
+    auto part = [&](const QRect& dirty) {
+        return art::ScaledOut(dirty, dpr / scale).intersected(bounds);
+    };
     for (const QRect& dirty : damaged) {
-        const QRect r = art::ScaledOut(dirty, dpr / scale).intersected(bounds);
+        const QRect r = part(dirty);
         if (r.isEmpty()) continue;
         const auto* first = reinterpret_cast<const uchar*>(store.ColorRow(r.top()) + r.left());
-        const QRect target(r.topLeft() * scale, r.size() * scale);
-        p.drawImage(target, QImage(first, r.width(), r.height(), stride, QImage::Format_RGB32));
-        drawn += target;
+        p.drawImage(QRect(r.topLeft() * scale, r.size() * scale),
+                    QImage(first, r.width(), r.height(), stride, QImage::Format_RGB32));
     }
     // Opaque, as PaintBackingStore explains.
     p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-    for (const QRect& r : drawn) p.fillRect(r, Qt::black);
+    for (const QRect& dirty : damaged) {
+        const QRect r = part(dirty);
+        if (!r.isEmpty()) p.fillRect(QRect(r.topLeft() * scale, r.size() * scale), Qt::black);
+    }
 }
 
 void ViewWidget::paintEvent(QPaintEvent* e) {
