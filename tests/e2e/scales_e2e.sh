@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The cat at display scales other than 1, in the window and on the desktop.
-#   scales_e2e.sh PURRL_BINARY ARTIFACT_DIR fractional|mixed [--compositor]
+#   scales_e2e.sh PURRL_BINARY ARTIFACT_DIR fractional|mixed|mixed_reversed [--compositor]
 # fractional: one 1920x1080 monitor at QT_SCALE_FACTOR=1.5; the art is drawn
 #   at 2, so every art pixel is a 2x2 block of screen pixels.
 # mixed: 1920x1080 at scale 1 with a 1280x1024 monitor at scale 2 to its
@@ -8,6 +8,9 @@
 #   cat window on the right monitor and the desktop cat there are drawn at 2,
 #   on the left monitor at 1, and the cat crossing between them never shows
 #   where no monitor does (x >= 1920, y >= 1024).
+# mixed_reversed: the same monitors, the left one at 2 and the right one at
+#   1 (a high-density laptop left of a plain monitor); the window stays on
+#   the left one.
 # With --compositor picom runs (the translucent desktop surface instead of
 # the shape mask).
 # Each check: the cat settles near the pointer, its size is the one of the
@@ -122,18 +125,20 @@ check() {
 
 case $mode in
   fractional) size=1920x1080 ;;
-  mixed) size=3200x1080 ;;
+  mixed | mixed_reversed) size=3200x1080 ;;
   *) echo "scales_e2e.sh: unknown mode $mode" >&2; exit 2 ;;
 esac
 out=$("$here/xsession.sh" start "${session_args[@]}" --size "$size") || { echo "FAIL: the X desktop did not start"; exit 1; }
 read -r DISPLAY session_pidfile <<<"$out"
 export DISPLAY
-if [ "$mode" = mixed ]; then
+left_k=2 right_k=2
+if [ "$mode" != fractional ]; then
   xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null 2>&1
   xrandr --setmonitor right 1280/338x1024/270+1920+0 none >/dev/null 2>&1
   xrandr --listmonitors | tee "$art/monitors.txt"
   [ "$(xrandr --listmonitors | head -n1)" = "Monitors: 2" ] || { fail "RandR did not make two monitors"; finish; }
-  export QT_SCREEN_SCALE_FACTORS="left=1;right=2"
+  if [ "$mode" = mixed ]; then left_k=1; else right_k=1; fi
+  export QT_SCREEN_SCALE_FACTORS="left=$left_k;right=$right_k"
 else
   export QT_SCALE_FACTOR=1.5
 fi
@@ -145,13 +150,13 @@ main=$(timeout 15 xdotool search --sync --onlyvisible --name '^Purrl!$' 2>/dev/n
 [ -n "$main" ] || { fail "the window \"Purrl!\" did not appear"; finish; }
 sleep 1
 
-# Window mode: the window (on the scale-2 monitor in the mixed run), the
+# Window mode: the window (on the scale-2 monitor in the mixed runs), the
 # pointer right of its middle; the view's picture without the cat is the
 # first shot, taken while the cat is still at the top left.
-if [ "$mode" = mixed ]; then
-  xdotool windowmove "$main" 1960 20
-  sleep 1
-fi
+case $mode in
+  mixed) xdotool windowmove "$main" 1960 20; sleep 1 ;;
+  mixed_reversed) xdotool windowmove "$main" 100 50; sleep 1 ;;
+esac
 eval "$(xdotool getwindowgeometry --shell "$main")"
 px=$((X + WIDTH / 2 + 160)) py=$((Y + HEIGHT / 2 + 60))
 shot 00-window
@@ -165,11 +170,11 @@ xdotool windowminimize "$main"
 sleep 1
 shot 02-desktop
 desk=$(pixel "$art/02-desktop.png" 4 4)
-if [ "$mode" = mixed ]; then
-  # On the left monitor at 1, then across to the right one at 2.
+if [ "$mode" != fractional ]; then
+  # On the left monitor, then across to the right one.
   xdotool mousemove 1700 1000
   settle 03-desktop-left "$desk" 1500 800 260 240 >/dev/null
-  check "desktop, left monitor" "$art/03-desktop-left.png" "$desk" 1500 800 260 240 1
+  check "desktop, left monitor" "$art/03-desktop-left.png" "$desk" 1500 800 260 240 $left_k
   xdotool mousemove 2900 900
   arrived=0
   for i in $(seq -w 1 150); do
@@ -182,7 +187,7 @@ if [ "$mode" = mixed ]; then
   done
   [ $arrived = 1 ] || fail "the cat did not arrive at the pointer on the right monitor"
   settle 04-desktop-right "$desk" 2700 700 260 240 >/dev/null
-  check "desktop, right monitor" "$art/04-desktop-right.png" "$desk" 2700 700 260 240 2
+  check "desktop, right monitor" "$art/04-desktop-right.png" "$desk" 2700 700 260 240 $right_k
   ls "$art"/crossing-*.png | sed '1d;$d' | while read -r f; do
     grep -qF "$(basename "$f" .png)" <<<"${failures[*]:-}" || rm -f "$f"
   done

@@ -48,7 +48,8 @@ using Screens = QVarLengthArray<MonitorScale, 8>;  // no allocation for a pointe
 
 Screens PresentScreens() {
     Screens out;
-    for (const QScreen* s : QGuiApplication::screens()) out.push_back(OfScreen(s));
+    for (const QScreen* s : QGuiApplication::screens()) out.push_back(MonitorScale::Of(s));
+    LayOut(out);
     return out;
 }
 
@@ -62,6 +63,7 @@ int WholeScale(qreal devicePixelRatio) {
 MonitorScale MonitorScale::Make(QPoint origin, QSize nativeSize, qreal dpr) {
     MonitorScale m;
     m.origin = origin;
+    m.artOrigin = origin;
     m.nativeSize = nativeSize;
     m.dpr = dpr > 0 ? dpr : 1;
     m.logicalSize = QSize(qRound(nativeSize.width() / m.dpr), qRound(nativeSize.height() / m.dpr));
@@ -70,12 +72,13 @@ MonitorScale MonitorScale::Make(QPoint origin, QSize nativeSize, qreal dpr) {
 }
 
 QRect MonitorScale::Art() const {
-    return {origin, QSize(CeilDiv(nativeSize.width(), scale), CeilDiv(nativeSize.height(), scale))};
+    return {artOrigin,
+            QSize(CeilDiv(nativeSize.width(), scale), CeilDiv(nativeSize.height(), scale))};
 }
 
 QPoint MonitorScale::NativeToArt(QPoint native) const {
     const QPoint d = native - origin;
-    return origin + QPoint(FloorDiv(d.x(), scale), FloorDiv(d.y(), scale));
+    return artOrigin + QPoint(FloorDiv(d.x(), scale), FloorDiv(d.y(), scale));
 }
 
 QPoint MonitorScale::LogicalToArt(QPointF logical) const {
@@ -83,6 +86,53 @@ QPoint MonitorScale::LogicalToArt(QPointF logical) const {
     // A logical position is a rounded native one: the nearest native pixel.
     return NativeToArt(QPoint(static_cast<int>(std::floor(n.x() + 1e-6)),
                               static_cast<int>(std::floor(n.y() + 1e-6))));
+}
+
+namespace {
+
+// One axis of LayOut: `along` picks (start, length) of a rectangle on the
+// axis, `across` on the other one.
+template <typename Along, typename Across, typename Set>
+void LayOutAxis(std::span<MonitorScale> monitors, Along along, Across across, Set set) {
+    std::vector<MonitorScale*> order;
+    for (MonitorScale& m : monitors) order.push_back(&m);
+    std::stable_sort(order.begin(), order.end(), [&](const MonitorScale* a, const MonitorScale* b) {
+        return along(a->Native()).first < along(b->Native()).first;
+    });
+    for (MonitorScale* m : order) {
+        const auto [start, length] = along(m->Native());
+        const auto [aStart, aLength] = across(m->Native());
+        // The nearest monitor before it that it faces; of several as near,
+        // the one whose art reaches furthest.
+        bool found = false;
+        int nearestEnd = 0, best = 0;
+        for (const MonitorScale* n : order) {
+            if (n == m) break;  // only those before it on the axis
+            const auto [nStart, nLength] = along(n->Native());
+            const auto [bStart, bLength] = across(n->Native());
+            const int nEnd = nStart + nLength;
+            const bool beside = bStart < aStart + aLength && aStart < bStart + bLength;
+            if (nEnd > start || !beside) continue;
+            const int artEnd = along(n->Art()).first + along(n->Art()).second;
+            const int candidate = artEnd + (start - nEnd);
+            if (!found || nEnd > nearestEnd || (nEnd == nearestEnd && candidate > best)) {
+                nearestEnd = nEnd;
+                best = candidate;
+            }
+            found = true;
+        }
+        if (found) set(*m, best);
+    }
+}
+
+}  // namespace
+
+void LayOut(std::span<MonitorScale> monitors) {
+    for (MonitorScale& m : monitors) m.artOrigin = m.origin;
+    const auto xs = [](const QRect& r) { return std::pair{r.x(), r.width()}; };
+    const auto ys = [](const QRect& r) { return std::pair{r.y(), r.height()}; };
+    LayOutAxis(monitors, xs, ys, [](MonitorScale& m, int x) { m.artOrigin.setX(x); });
+    LayOutAxis(monitors, ys, xs, [](MonitorScale& m, int y) { m.artOrigin.setY(y); });
 }
 
 const MonitorScale* AtLogical(std::span<const MonitorScale> monitors, QPointF logical) {
@@ -100,6 +150,7 @@ const MonitorScale* AtNative(std::span<const MonitorScale> monitors, QPoint nati
 SurfaceMap SurfaceMap::Over(std::vector<MonitorScale> monitors, qreal dpr) {
     SurfaceMap map;
     map.monitors = std::move(monitors);
+    LayOut(map.monitors);
     map.artOrigin = map.ArtBounds().topLeft();
     map.nativeOrigin = map.NativeBounds().topLeft();
     map.dpr = dpr > 0 ? dpr : 1;
@@ -175,19 +226,28 @@ QRect ScaledOut(const QRect& r, qreal by) {
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-MonitorScale OfScreen(const QScreen* screen) {
+MonitorScale MonitorScale::Of(const QScreen* screen) {
     if (!screen) return MonitorScale::Make(QPoint(0, 0), QSize(0, 0), 1);
     const QRect g = screen->geometry();
     const qreal dpr = screen->devicePixelRatio();
     MonitorScale m = MonitorScale::Make(
         g.topLeft(), QSize(qRound(g.width() * dpr), qRound(g.height() * dpr)), dpr);
     m.logicalSize = g.size();  // as the toolkit has it, rounding included
+    m.screen = screen;
     return m;
+}
+
+std::vector<MonitorScale> PresentMonitors() {
+    const Screens screens = PresentScreens();
+    return {screens.begin(), screens.end()};
 }
 
 MonitorScale OfWidget(const QWidget* widget) {
     const QWidget* top = widget ? widget->window() : nullptr;
-    return OfScreen(top ? top->screen() : QGuiApplication::primaryScreen());
+    const QScreen* screen = top ? top->screen() : QGuiApplication::primaryScreen();
+    for (const MonitorScale& m : PresentScreens())
+        if (m.screen == screen) return m;
+    return MonitorScale::Of(screen);
 }
 
 QPoint ArtFromLogical(QPointF logical) {

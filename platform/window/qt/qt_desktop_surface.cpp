@@ -214,18 +214,15 @@ void DesktopSurface::Show() {
         // The store is in art pixels over every monitor at its own scale; the
         // window covers the monitors' native pixels, laid out for the ratio
         // of the monitor it is on.
-        std::vector<art::MonitorScale> screens;
-        for (const QScreen* s : QGuiApplication::screens()) screens.push_back(art::OfScreen(s));
-        art::SurfaceMap map = art::SurfaceMap::Over(std::move(screens), 1);
+        art::SurfaceMap map = art::SurfaceMap::Over(art::PresentMonitors(), 1);
         const QRect native = map.NativeBounds();
         const art::MonitorScale* home = nullptr;
         if (const QWindow* handle = w->windowHandle(); handle && handle->screen()) {
-            const art::MonitorScale own = art::OfScreen(handle->screen());
-            home = art::AtNative(map.monitors, own.origin);
+            home = art::AtNative(map.monitors, handle->screen()->geometry().topLeft());
         } else {
             home = art::AtNative(map.monitors, native.center());
         }
-        const art::MonitorScale place = home ? *home : art::OfScreen(nullptr);
+        const art::MonitorScale place = home ? *home : art::MonitorScale::Of(nullptr);
         map.dpr = place.dpr;
         const QRect all = map.ArtBounds();
         const RECT r{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};

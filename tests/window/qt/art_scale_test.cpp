@@ -87,6 +87,53 @@ TEST(ArtScale, TwoMonitorsOfDifferentScalesSideBySide) {
     EXPECT_EQ(AtLogical({}, QPointF(1, 1)), nullptr);
 }
 
+// A monitor of a higher scale left of or above another has a smaller art
+// than native size: the other moves up to it in art pixels, so that the two
+// still touch (the cat walks across) and a point just over the seam on
+// screen is just over it in art pixels.
+TEST(ArtScale, MonitorsThatTouchOnScreenTouchInArtPixels) {
+    const auto make = [](int x, int y, int w, int h, qreal dpr) {
+        return MonitorScale::Make(QPoint(x, y), QSize(w, h), dpr);
+    };
+    const struct {
+        const char* what;
+        std::vector<MonitorScale> monitors;
+        std::vector<QRect> art;
+    } cases[] = {
+        {"2 left of 1",
+         {make(0, 0, 1920, 1080, 2), make(1920, 0, 1280, 1024, 1)},
+         {QRect(0, 0, 960, 540), QRect(960, 0, 1280, 1024)}},
+        {"1 left of 2: as the toolkit has it",
+         {make(0, 0, 1920, 1080, 1), make(1920, 0, 1280, 1024, 2)},
+         {QRect(0, 0, 1920, 1080), QRect(1920, 0, 640, 512)}},
+        {"2 above 1, listed second",
+         {make(0, 2160, 1920, 1080, 1), make(0, 0, 3840, 2160, 2)},
+         {QRect(0, 1080, 1920, 1080), QRect(0, 0, 1920, 1080)}},
+        {"three in a row at 2, 1.5, 1",
+         {make(0, 0, 2560, 1440, 2), make(2560, 0, 1920, 1080, 1.5), make(4480, 0, 1280, 1024, 1)},
+         {QRect(0, 0, 1280, 720), QRect(1280, 0, 960, 540), QRect(2240, 0, 1280, 1024)}},
+        {"a native gap of 100 stays 100",
+         {make(0, 0, 1920, 1080, 2), make(2020, 0, 1280, 1024, 1)},
+         {QRect(0, 0, 960, 540), QRect(1060, 0, 1280, 1024)}},
+        {"one at 2 alone", {make(0, 0, 3840, 2160, 2)}, {QRect(0, 0, 1920, 1080)}},
+    };
+    for (auto c : cases) {
+        LayOut(c.monitors);
+        for (std::size_t i = 0; i < c.art.size(); ++i)
+            EXPECT_EQ(c.monitors[i].Art(), c.art[i]) << c.what << ", monitor " << i;
+    }
+    // Across the seam of "2 left of 1": native 1918 is art 959, 1920 is 960.
+    std::vector<MonitorScale> ms{make(0, 0, 1920, 1080, 2), make(1920, 0, 1280, 1024, 1)};
+    LayOut(ms);
+    EXPECT_EQ(AtLogical(ms, QPointF(959, 10))->LogicalToArt(QPointF(959, 10)), QPoint(959, 10));
+    EXPECT_EQ(AtLogical(ms, QPointF(1920, 10))->LogicalToArt(QPointF(1920, 10)), QPoint(960, 10));
+    EXPECT_EQ(AtArt(ms, QPoint(1000, 10))->ArtToLogical(QPoint(1000, 10)), QPointF(1960, 10));
+    const SurfaceMap map = SurfaceMap::Over(ms, 2);
+    EXPECT_EQ(map.ArtBounds(), QRect(0, 0, 2240, 1024));
+    EXPECT_EQ(map.DeviceFromStore(QRect(959, 0, 2, 1)),
+              QRegion(1918, 0, 2, 2) + QRegion(1920, 0, 1, 1));
+}
+
 TEST(ArtScale, SurfaceShowsEachMonitorsPartAtItsScale) {
     const SurfaceMap map = SurfaceMap::Over(OnePlusTwo(), 1);
     EXPECT_EQ(map.ArtBounds(), QRect(0, 0, 2560, 1080));
