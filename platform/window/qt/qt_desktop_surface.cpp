@@ -7,10 +7,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/base/log.h"
 #include "platform/window/desktop_surface.h"
+#include "platform/window/qt/qt_art_scale.h"
 #include "platform/window/qt/qt_x11.h"
 
 namespace platform::window {
@@ -21,12 +24,6 @@ constexpr std::uint32_t kKeepAll = 0x00FFFFFF;
 
 bool Opaque(std::uint32_t keep, std::uint32_t set) {
     return !(keep == kKeepAll && set == 0);
-}
-
-QRect VirtualScreen() {
-    QRect all;
-    for (QScreen* s : QGuiApplication::screens()) all = all.united(s->geometry());
-    return all;
 }
 
 // The widget that shows the overlay store.
@@ -48,13 +45,16 @@ public:
 
     bool Translucent() const { return m_translucent; }
 
+    // Where the store's art pixels show on each monitor.
+    void SetMap(art::SurfaceMap map) { m_map = std::move(map); }
+
     // A changed rectangle of the store (surface coordinates).
     void Damaged(const QRect& r) {
         if (m_translucent) {
-            update(r);
+            update(m_map.LogicalFromDevice(m_map.DeviceFromStore(r)));
             return;
         }
-        m_dirty += r;
+        m_dirty += m_map.LogicalFromDevice(m_map.DeviceFromStore(r));
         // The mask follows the painted pixels of the changed part only.
         gdi::Bitmap& store = m_surface->BackingStore();
         const QRect c = r.intersected(QRect(0, 0, store.Width(), store.Height()));
@@ -71,7 +71,7 @@ public:
                 if (x > start) painted += QRect(start, y, x - start, 1);
             }
         }
-        m_mask = m_mask.subtracted(QRegion(c)).united(painted);
+        m_mask = m_mask.subtracted(m_map.DeviceFromStore(c)).united(m_map.DeviceFromStore(painted));
         if (!m_maskTimer.isActive()) m_maskTimer.start(0);
     }
 
@@ -97,27 +97,38 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.setCompositionMode(QPainter::CompositionMode_Source);
+        // In device pixels: each monitor shows its part of the store with
+        // every art pixel an equal block of its scale.
+        const qreal dpr = devicePixelRatioF();
+        p.scale(1 / dpr, 1 / dpr);
         const QRect bounds(0, 0, store.Width(), store.Height());
         for (const QRect& dirty : e->region()) {
-            const QRect r = dirty.intersected(bounds);
-            if (r.isEmpty()) continue;
-            // In bands: the first repaint covers the whole screen, and one
-            // image of it would double the surface's memory for a moment.
-            constexpr int kBand = 64;
-            QImage part(r.width(), std::min(kBand, r.height()),
-                        QImage::Format_ARGB32_Premultiplied);
-            for (int top = 0; top < r.height(); top += kBand) {
-                const int rows = std::min(kBand, r.height() - top);
-                for (int y = 0; y < rows; ++y) {
-                    const int sy = r.top() + top + y;
-                    const std::uint32_t* set = store.ColorRow(sy) + r.left();
-                    const std::uint32_t* keep = store.KeepRow(sy) + r.left();
-                    auto* out = reinterpret_cast<std::uint32_t*>(part.scanLine(y));
-                    for (int x = 0; x < r.width(); ++x)
-                        out[x] = Opaque(keep[x], set[x]) ? (0xFF000000u | set[x]) : 0u;
+            for (const art::SurfaceMap::Piece& piece : m_map.Pieces(art::ScaledOut(dirty, dpr))) {
+                const QRect r = piece.store.intersected(bounds);
+                if (r.isEmpty()) continue;
+                const int scale = piece.scale;
+                const QPoint at =
+                    piece.target.topLeft() + (r.topLeft() - piece.store.topLeft()) * scale;
+                p.setClipRect(piece.clip);
+                // In bands: the first repaint covers the whole screen, and one
+                // image of it would double the surface's memory for a moment.
+                constexpr int kBand = 64;
+                QImage part(r.width(), std::min(kBand, r.height()),
+                            QImage::Format_ARGB32_Premultiplied);
+                for (int top = 0; top < r.height(); top += kBand) {
+                    const int rows = std::min(kBand, r.height() - top);
+                    for (int y = 0; y < rows; ++y) {
+                        const int sy = r.top() + top + y;
+                        const std::uint32_t* set = store.ColorRow(sy) + r.left();
+                        const std::uint32_t* keep = store.KeepRow(sy) + r.left();
+                        auto* out = reinterpret_cast<std::uint32_t*>(part.scanLine(y));
+                        for (int x = 0; x < r.width(); ++x)
+                            out[x] = Opaque(keep[x], set[x]) ? (0xFF000000u | set[x]) : 0u;
+                    }
+                    p.drawImage(
+                        QRect(at.x(), at.y() + top * scale, r.width() * scale, rows * scale), part,
+                        QRect(0, 0, r.width(), rows));
                 }
-                p.drawImage(QRect(r.left(), r.top() + top, r.width(), rows), part,
-                            QRect(0, 0, r.width(), rows));
             }
         }
     }
@@ -127,13 +138,23 @@ private:
         if (m_translucent) return;
         // An empty region would remove the mask and show the whole surface:
         // a pixel outside it masks everything away instead.
-        setMask(m_mask.isEmpty() ? QRegion(-1, -1, 1, 1) : m_mask);
+        const QRegion mask = m_mask.isEmpty() ? QRegion(-1, -1, 1, 1) : m_mask;
+        // The mask is in device pixels. The toolkit's own takes logical ones,
+        // which at another ratio cannot name every device pixel: the cat's
+        // edge would gain or lose a line. X11 takes the device pixels.
+        if (m_map.dpr == 1)
+            setMask(mask);
+        else if (x11::Available())
+            x11::SetBoundingShape(winId(), mask);
+        else
+            setMask(m_map.LogicalFromDevice(mask));
     }
 
     Window* m_surface;
     bool m_translucent;
-    QRegion m_mask;
-    QRegion m_dirty;  // changed since the last presentation
+    art::SurfaceMap m_map;
+    QRegion m_mask;   // device pixels
+    QRegion m_dirty;  // changed since the last presentation (logical)
     QTimer m_maskTimer;
 };
 
@@ -190,17 +211,36 @@ void DesktopSurface::Show() {
     SurfaceWidget* w = m_native->widget;
     auto fit = [this, w = QPointer<SurfaceWidget>(w)] {
         if (!w) return;
-        const QRect all = VirtualScreen();
+        // The store is in art pixels over every monitor at its own scale; the
+        // window covers the monitors' native pixels, laid out for the ratio
+        // of the monitor it is on.
+        art::SurfaceMap map = art::SurfaceMap::Over(art::PresentMonitors(), 1);
+        const QRect native = map.NativeBounds();
+        const art::MonitorScale* home = nullptr;
+        if (const QWindow* handle = w->windowHandle(); handle && handle->screen()) {
+            home = art::AtNative(map.monitors, handle->screen()->geometry().topLeft());
+        } else {
+            home = art::AtNative(map.monitors, native.center());
+        }
+        const art::MonitorScale place = home ? *home : art::MonitorScale::Of(nullptr);
+        map.dpr = place.dpr;
+        const QRect all = map.ArtBounds();
         const RECT r{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
         m_surface->SetGeometry(r, r);
         // The cat keeps to what the monitors show, not to their bounding box.
         std::vector<RECT> monitors;
-        for (QScreen* s : QGuiApplication::screens()) {
-            const QRect g = s->geometry();
+        for (const art::MonitorScale& m : map.monitors) {
+            const QRect g = m.Art();
             monitors.push_back({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
         }
         m_desktop.SetMonitors(std::move(monitors));
-        w->setGeometry(all);
+        // A partly covered last logical pixel is one more: the window covers
+        // every native pixel of the monitors (what lies beyond is off the root).
+        const QPointF tl = place.NativeToLogical(native.topLeft());
+        w->setGeometry(
+            QRect(tl.toPoint(), QSize(static_cast<int>(std::ceil(native.width() / map.dpr)),
+                                      static_cast<int>(std::ceil(native.height() / map.dpr)))));
+        w->SetMap(std::move(map));
         w->ResetMask();
         m_surface->UpdateWindow();
     };
@@ -232,6 +272,15 @@ void DesktopSurface::Show() {
     }
     if (!w->isVisible()) {
         if (x11::Available()) x11::SetSkipTaskbarAndPager(w->winId());
+        // On a monitor of another ratio the window needs another logical
+        // geometry to cover the same native pixels.
+        if (created) {
+            w->winId();
+            QObject::connect(w->windowHandle(), &QWindow::screenChanged, w,
+                             [w = QPointer<SurfaceWidget>(w), fit](QScreen*) {
+                                 if (w) QTimer::singleShot(0, w, fit);
+                             });
+        }
         w->show();
         if (x11::Available()) {
             // The window manager reparents some time after mapping; shape

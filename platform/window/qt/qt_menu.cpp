@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "platform/window/popup_menu.h"
+#include "platform/window/qt/qt_art_scale.h"
 #include "platform/window/qt/qt_widgets.h"
 
 namespace platform::window {
@@ -78,7 +79,8 @@ BOOL TrackPopupMenu(Menu* popup, UINT nFlags, int x, int y, int, FrameWnd* owner
         if (owner) owner->UpdatePopupUI(model);
         ApplyMenuStates(q, *model);
     });
-    QPoint at(x, y);
+    // Screen points come in art pixels; the menu keeps the user's own scale.
+    QPoint at = art::LogicalFromArt(QPoint(x, y));
     const QSize size = qmenu.sizeHint();
     if (nFlags & TPM_RIGHTALIGN)
         at.rx() -= size.width();

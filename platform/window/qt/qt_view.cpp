@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/window/frame.h"
+#include "platform/window/qt/qt_art_scale.h"
 #include "platform/window/qt/qt_view_present.h"
 #include "platform/window/qt/qt_widgets.h"
 #include "platform/window/qt/qt_x11.h"
@@ -22,7 +23,9 @@ View::View(std::string className)
     m_native->widget = new ViewWidget(this);
     ViewWidget* w = m_native->widget;
     SetPresenter([w = QPointer<ViewWidget>(w)](const RECT& r) {
-        if (w) w->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        if (w)
+            w->update(
+                w->LogicalFromStore(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)));
     });
     SetRepaintScheduler(
         [w = QPointer<ViewWidget>(w)] {
@@ -85,12 +88,30 @@ void ViewWidget::CancelRepaint() {
 }
 
 void ViewWidget::SyncGeometry() {
-    const QPoint tl = mapToGlobal(QPoint(0, 0));
-    const RECT r{tl.x(), tl.y(), tl.x() + width(), tl.y() + height()};
+    // The store is in art pixels: the window's device pixels over the art's
+    // whole scale there, a partly shown last pixel included.
+    const qreal dpr = devicePixelRatioF();
+    art::MonitorScale monitor = art::OfWidget(this);
+    monitor.scale = m_scale = art::WholeScale(dpr);
+    const QSize device = art::ScaledOut(QRect(QPoint(0, 0), size()), dpr).size();
+    const QSize store((device.width() + m_scale - 1) / m_scale,
+                      (device.height() + m_scale - 1) / m_scale);
+    const QPoint tl = monitor.LogicalToArt(mapToGlobal(QPointF(0, 0)));
+    const RECT r{tl.x(), tl.y(), tl.x() + store.width(), tl.y() + store.height()};
     m_view->SetGeometry(r, r);
     // A new size was invalidated with erasing: paint it now, so that the
     // window never shows a store without its background.
     if (!m_view->UpdateRegion().IsEmpty()) m_view->UpdateWindow();
+}
+
+QRect ViewWidget::LogicalFromStore(const QRect& r) const {
+    return art::ScaledOut(r, m_scale / devicePixelRatioF());
+}
+
+QPoint ViewWidget::StoreFromLogical(QPointF pos) const {
+    const QPointF device = pos * devicePixelRatioF();
+    return QPoint(static_cast<int>(std::floor(device.x() / m_scale + 1e-9)),
+                  static_cast<int>(std::floor(device.y() / m_scale + 1e-9)));
 }
 
 void PaintBackingStore(QWidget* widget, gdi::Bitmap& store, const QRegion& damaged) {
@@ -113,6 +134,34 @@ void PaintBackingStore(QWidget* widget, gdi::Bitmap& store, const QRegion& damag
     // colour; on a buffer without alpha it changes nothing.
     p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
     for (const QRect& dirty : damaged) p.fillRect(dirty.intersected(bounds), Qt::black);
+}
+
+void PaintArtStore(QWidget* widget, gdi::Bitmap& store, const QRegion& damaged, int scale) {
+    if (store.IsEmpty()) return;
+    QPainter p(widget);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // In device pixels: each store pixel is a scale x scale block of them,
+    // whatever the (possibly fractional) ratio of the window.
+    const qreal dpr = widget->devicePixelRatioF();
+    p.scale(1 / dpr, 1 / dpr);
+    const QRect bounds(0, 0, store.Width(), store.Height());
+    const qsizetype stride = static_cast<qsizetype>(store.Width()) * 4;
+    auto part = [&](const QRect& dirty) {
+        return art::ScaledOut(dirty, dpr / scale).intersected(bounds);
+    };
+    for (const QRect& dirty : damaged) {
+        const QRect r = part(dirty);
+        if (r.isEmpty()) continue;
+        const auto* first = reinterpret_cast<const uchar*>(store.ColorRow(r.top()) + r.left());
+        p.drawImage(QRect(r.topLeft() * scale, r.size() * scale),
+                    QImage(first, r.width(), r.height(), stride, QImage::Format_RGB32));
+    }
+    // Opaque, as PaintBackingStore explains.
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    for (const QRect& dirty : damaged) {
+        const QRect r = part(dirty);
+        if (!r.isEmpty()) p.fillRect(QRect(r.topLeft() * scale, r.size() * scale), Qt::black);
+    }
 }
 
 x11::ImagePresenter* ViewWidget::DirectPresenter() {
@@ -139,7 +188,7 @@ QPaintEngine* ViewWidget::paintEngine() const {
 void ViewWidget::paintEvent(QPaintEvent* e) {
     gdi::Bitmap& store = m_view->BackingStore();
     if (!testAttribute(Qt::WA_PaintOnScreen)) {
-        PaintBackingStore(this, store, e->region());
+        PaintArtStore(this, store, e->region(), m_scale);
         return;
     }
     x11::ImagePresenter* direct = DirectPresenter();
@@ -150,6 +199,12 @@ void ViewWidget::paintEvent(QPaintEvent* e) {
         if (!r.isEmpty()) direct->Put(store.ColorRow(r.top()) + r.left(), store.Width(), r);
     }
     direct->Flush();
+}
+
+bool ViewWidget::event(QEvent* e) {
+    // On a monitor of another scale the same window has other device pixels.
+    if (e->type() == QEvent::ScreenChangeInternal) SyncGeometry();
+    return QWidget::event(e);
 }
 
 void ViewWidget::resizeEvent(QResizeEvent*) {
@@ -183,8 +238,8 @@ UINT KeyFlags(const QMouseEvent* e) {
 }  // namespace
 
 void ViewWidget::mousePressEvent(QMouseEvent* e) {
-    const QPointF pos = e->position();
-    const POINT pt{static_cast<LONG>(std::floor(pos.x())), static_cast<LONG>(std::floor(pos.y()))};
+    const QPoint store = StoreFromLogical(e->position());
+    const POINT pt{store.x(), store.y()};
     if (e->button() == Qt::LeftButton)
         ViewAccess::LButtonDown(*m_view, KeyFlags(e), pt);
     else if (e->button() == Qt::RightButton)

@@ -35,10 +35,15 @@ public:
     // started at most once until it fires: nothing is allocated per call).
     void ScheduleRepaint();
     void CancelRepaint();
+    // Between the store's art pixels and the widget's logical ones.
+    QRect LogicalFromStore(const QRect& r) const;
+    QPoint StoreFromLogical(QPointF pos) const;
+    int ArtScale() const { return m_scale; }
 
     QPaintEngine* paintEngine() const override;
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
@@ -55,6 +60,7 @@ private:
     View* m_view;
     QTimer m_repaintTimer;
     std::unique_ptr<x11::ImagePresenter> m_presenter;
+    int m_scale = 1;  // the art's whole scale on the window's monitor
 };
 
 // The frame's top-level window.
@@ -107,6 +113,9 @@ struct FrameAccess {
 // Draws the damaged parts of a backing store onto its widget: nearest
 // neighbour on high-density screens, so the pixels stay crisp.
 void PaintBackingStore(QWidget* widget, gdi::Bitmap& store, const QRegion& damaged);
+// The same for a store in art pixels: each pixel an equal scale x scale
+// block of device pixels, also where the window's ratio is fractional.
+void PaintArtStore(QWidget* widget, gdi::Bitmap& store, const QRegion& damaged, int scale);
 
 // Fills a QMenu from the model: each action carries its command id; popups
 // become submenus whose opening runs `onOpen` with their model.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace platform::window::x11 {
 
@@ -200,6 +201,20 @@ void SetInitialState(WId window, bool iconic) {
     hints[2] = iconic ? kIconicState : kNormalState;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
                         hints);
+    xcb_flush(c);
+}
+
+void SetBoundingShape(WId window, const QRegion& shape) {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(static_cast<std::size_t>(shape.rectCount()));
+    for (const QRect& r : shape)
+        rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                         static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         static_cast<xcb_window_t>(window), 0, 0,
+                         static_cast<uint32_t>(rects.size()), rects.data());
     xcb_flush(c);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QRegion>
 #include <QWindow>
 #include <functional>
 #include <memory>
@@ -43,6 +44,9 @@ void SetSkipTaskbarAndPager(WId window);
 // window on at its map; the toolkit writes it only when it changes the
 // state itself, not when the window manager did.
 void SetInitialState(WId window, bool iconic);
+// The window's bounding shape, in device pixels (the toolkit's mask takes
+// logical ones).
+void SetBoundingShape(WId window, const QRegion& shape);
 // An empty input shape on the window and on its frame (the ancestor just
 // below the root), which window managers that reparent do not copy.
 void ClearInputShapeWithFrame(WId window);

@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
     mkdir(runtime.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen:configfile=" PURRL_TWO_SCREENS, 1);
+#ifdef PURRL_MIXED_SCALES
+    setenv("QT_SCREEN_SCALE_FACTORS", "left=1;right=2", 1);
+#endif
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();

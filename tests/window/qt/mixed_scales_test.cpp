@@ -1,0 +1,94 @@
+// Two screens of different heights at different scales (1920 x 1080 at 1,
+// 1280 x 1024 at 2 to its right), simulated offscreen: the desktop surface
+// covers both at their own scales, and the cat window on the right screen
+// draws its art at 2.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
+
+#include "platform/window/desktop_surface.h"
+#include "platform/window/frame.h"
+#include "platform/window/qt/qt_widgets.h"
+#include "platform/window/view.h"
+#include "test_util.h"
+
+using namespace platform::window;
+using window_test::Pump;
+
+namespace {
+
+struct MixedScales : ::testing::Test {
+    void SetUp() override {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        ASSERT_EQ(screens.size(), 2);
+        ASSERT_EQ(screens[0]->devicePixelRatio(), 1);
+        ASSERT_EQ(screens[1]->devicePixelRatio(), 2);
+    }
+};
+
+}  // namespace
+
+TEST_F(MixedScales, TheDesktopCoversEachMonitorAtItsScale) {
+    Desktop desktop;
+    DesktopSurface surface(desktop);
+    surface.Show();
+    Pump(30);
+    // Art pixels: the right monitor is 640 x 512 of them.
+    const std::vector<RECT> monitors{{0, 0, 1920, 1080}, {1920, 0, 2560, 512}};
+    EXPECT_EQ(desktop.GetMonitors(), monitors);
+    EXPECT_EQ(surface.Surface().GetWindowRect(), (RECT{0, 0, 2560, 1080}));
+    QWidget* w = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->windowTitle() == QStringLiteral("Purrl! desktop")) w = t;
+    ASSERT_NE(w, nullptr);
+    // Every native pixel of both monitors, from the scale-1 one.
+    EXPECT_EQ(w->geometry(), QRect(0, 0, 3200, 1080));
+
+    {
+        auto dc = surface.Surface().GetWindowDC();
+        dc->FillSolidRect(RECT{1900, 5, 1901, 6}, RGB(255, 0, 0));  // left monitor
+        dc->FillSolidRect(RECT{1925, 5, 1926, 6}, RGB(0, 255, 0));  // right monitor
+    }
+    Pump(20);
+    // Without a compositor the window's shape is the painted pixels: art
+    // (1925, 5) is native 1920 + 2 * 5, 2 * 5, a 2 x 2 block.
+    EXPECT_EQ(w->mask(), QRegion(1900, 5, 1, 1) + QRegion(1930, 10, 2, 2));
+    // The pixels: rendering a masked widget puts the top left of what the
+    // mask shows at the target's origin.
+    QImage picture(w->size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    w->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QPoint o = w->mask().boundingRect().topLeft();
+    auto at = [&](int x, int y) { return picture.pixel(x - o.x(), y - o.y()); };
+    EXPECT_EQ(at(1900, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(at(1901, 5)), 0);
+    for (int y = 9; y <= 12; ++y)
+        for (int x = 1929; x <= 1932; ++x) {
+            const bool inside = x >= 1930 && x <= 1931 && y >= 10 && y <= 11;
+            EXPECT_EQ(at(x, y), inside ? qRgb(0, 255, 0) : qRgba(0, 0, 0, 0)) << x << "," << y;
+        }
+    surface.Hide();
+}
+
+TEST_F(MixedScales, TheWindowOnTheScaleTwoMonitorDrawsAtTwo) {
+    FrameWnd frame;
+    View view;
+    frame.SetActiveView(&view);
+    ASSERT_TRUE(frame.Create("Purrl!", 95));
+    frame.ShowWindow(SW_SHOWNORMAL);
+    Pump(20);
+    ViewWidget* w = ViewAccess::Widget(view);
+    EXPECT_EQ(w->ArtScale(), 1);
+    QWidget* top = FrameAccess::Widget(frame);
+    top->move(2000, 50);
+    Pump(50, [&] { return w->ArtScale() == 2; });
+    ASSERT_EQ(top->screen(), QGuiApplication::screens()[1]);
+    EXPECT_EQ(w->ArtScale(), 2);
+    // Device pixels over 2 are the logical ones at a ratio of 2.
+    EXPECT_EQ(view.GetClientRect(), (RECT{0, 0, w->width(), w->height()}));
+    const QPoint tl = w->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(view.GetWindowRect().left, tl.x());
+    EXPECT_EQ(view.GetWindowRect().top, tl.y());
+}
