@@ -1,6 +1,11 @@
 // The pointer's screen position from the toolkit (QCursor::pos: one round
-// trip to the X server a call, which a 120 ms tick can afford).
+// trip to the X server a call). On X11 with the input extension the moves
+// of the pointer are heard as events, so a pointer that has not moved is
+// not asked for again; elsewhere every call asks.
 #pragma once
+
+#include <functional>
+#include <memory>
 
 #include "platform/window/window.h"
 
@@ -8,7 +13,20 @@ namespace platform::window {
 
 class ToolkitPointer : public PointerSource {
 public:
+    // Needs the toolkit's application object.
+    ToolkitPointer();
+    ~ToolkitPointer() override;
+    ToolkitPointer(const ToolkitPointer&) = delete;
+    ToolkitPointer& operator=(const ToolkitPointer&) = delete;
+
     POINT GetCursorPos() const override;
+    bool KnownStill() const override;
+    void SetMotionListener(std::function<void()> moved) override;
+
+private:
+    struct Motion;
+    std::unique_ptr<Motion> m_motion;  // null where moves are not heard
+    mutable POINT m_last{};
 };
 
 }  // namespace platform::window
