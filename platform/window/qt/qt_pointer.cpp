@@ -1,4 +1,5 @@
 #include <QCursor>
+#include <QElapsedTimer>
 
 #include "platform/window/pointer.h"
 #include "platform/window/qt/qt_x11_motion.h"
@@ -14,9 +15,18 @@ POINT AskToolkit() {
 
 }  // namespace
 
+namespace {
+
+// A program may put the pointer over another program's window (a warp),
+// which this one hears nothing of: a pointer not heard moving is still
+// asked for again after this long.
+constexpr qint64 kLookAtLeastEveryMs = 1000;
+
+}  // namespace
+
 struct ToolkitPointer::Motion {
     std::unique_ptr<x11::PointerMotionWatch> watch;
-    bool looked = false;  // asked at least once since the watch began
+    QElapsedTimer sinceLook;  // invalid until the first look
 };
 
 ToolkitPointer::ToolkitPointer() = default;
@@ -26,14 +36,15 @@ POINT ToolkitPointer::GetCursorPos() const {
     if (KnownStill()) return m_last;
     if (m_motion) {
         m_motion->watch->Listen();
-        m_motion->looked = true;
+        m_motion->sinceLook.start();
     }
     m_last = AskToolkit();
     return m_last;
 }
 
 bool ToolkitPointer::KnownStill() const {
-    return m_motion && m_motion->looked && m_motion->watch->Listening();
+    return m_motion && m_motion->sinceLook.isValid() &&
+           !m_motion->sinceLook.hasExpired(kLookAtLeastEveryMs) && m_motion->watch->Listening();
 }
 
 void ToolkitPointer::SetMotionListener(std::function<void()> moved) {

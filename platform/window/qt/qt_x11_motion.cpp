@@ -29,12 +29,37 @@ struct PointerMotionWatch::Filter : QAbstractNativeEventFilter {
         xcb_flush(c);
     }
 
+    // Raw motion comes from the devices wherever the pointer is. A pointer
+    // put somewhere by a program (a warp) makes no raw motion, only the
+    // ordinary motion and crossing events of the windows it goes over:
+    // those of this program's own windows are heard here too.
+    bool Moved(const xcb_generic_event_t* e) const {
+        switch (e->response_type & 0x7f) {
+            case XCB_MOTION_NOTIFY:
+            case XCB_ENTER_NOTIFY:
+            case XCB_LEAVE_NOTIFY:
+                return true;
+            case XCB_GE_GENERIC: {
+                const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(e);
+                if (ge->extension != opcode) return false;
+                switch (ge->event_type) {
+                    case XCB_INPUT_RAW_MOTION:
+                    case XCB_INPUT_MOTION:
+                    case XCB_INPUT_ENTER:
+                    case XCB_INPUT_LEAVE:
+                        return true;
+                    default:
+                        return false;
+                }
+            }
+            default:
+                return false;
+        }
+    }
+
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
-        const auto* e = static_cast<const xcb_generic_event_t*>(message);
-        if ((e->response_type & 0x7f) != XCB_GE_GENERIC) return false;
-        const auto* ge = static_cast<const xcb_ge_generic_event_t*>(message);
-        if (ge->extension != opcode || ge->event_type != XCB_INPUT_RAW_MOTION) return false;
+        if (!Moved(static_cast<const xcb_generic_event_t*>(message))) return false;
         if (listening) {
             listening = false;
             Select(0);

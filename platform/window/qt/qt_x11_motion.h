@@ -1,8 +1,11 @@
-// The pointer's moves anywhere on the screen, heard as events: XInput 2 raw
-// motion selected on the root window through the toolkit's own connection.
-// One move at a time: after the first move the watch stops listening until
-// Listen is called again, so a pointer that keeps moving costs one event
-// between two looks at it, not one for every move.
+// The pointer's moves, heard as events: XInput 2 raw motion selected on the
+// root window through the toolkit's own connection (the devices' moves,
+// wherever the pointer is), and the motion and crossing events of this
+// program's own windows (a program that puts the pointer there). A pointer
+// put over another program's window by a program is not heard: the caller
+// still looks now and then. One move at a time: after the first move the watch stops listening
+// until Listen is called again, so a pointer that keeps moving costs one event between two looks at
+// it, not one for every move.
 #pragma once
 
 #include <functional>
