@@ -1,7 +1,8 @@
 // The pointer's screen position from the toolkit (QCursor::pos: one round
-// trip to the X server a call). On X11 with the input extension the moves
-// of the pointer are heard as events, so a pointer that has not moved is
-// not asked for again; elsewhere every call asks.
+// trip to the X server a call). On X11 with the input extension, once the
+// pointer rests (two looks find it at one place) its moves are heard as
+// events, so a pointer that has not moved is not asked for again; a moving
+// pointer, and every pointer elsewhere, is asked at every call.
 #pragma once
 
 #include <functional>

@@ -27,6 +27,8 @@ constexpr qint64 kLookAtLeastEveryMs = 1000;
 struct ToolkitPointer::Motion {
     std::unique_ptr<x11::PointerMotionWatch> watch;
     QElapsedTimer sinceLook;  // invalid until the first look
+    bool resting = false;     // the last two looks found it at one place
+    bool heardSince = false;  // the last look was taken while listening
 };
 
 ToolkitPointer::ToolkitPointer() = default;
@@ -34,17 +36,25 @@ ToolkitPointer::~ToolkitPointer() = default;
 
 POINT ToolkitPointer::GetCursorPos() const {
     if (KnownStill()) return m_last;
-    if (m_motion) {
-        m_motion->watch->Listen();
-        m_motion->sinceLook.start();
+    if (!m_motion) {
+        m_last = AskToolkit();
+        return m_last;
     }
-    m_last = AskToolkit();
+    // Listening costs a wake-up at the next move, and a moving pointer is
+    // asked for at every look anyway: it pays only once the pointer rests.
+    // It starts before the look, so that a move while asking is heard.
+    if (m_motion->resting) m_motion->watch->Listen();
+    m_motion->heardSince = m_motion->watch->Listening();
+    const POINT p = AskToolkit();
+    m_motion->resting = m_motion->sinceLook.isValid() && p == m_last;
+    m_motion->sinceLook.start();
+    m_last = p;
     return m_last;
 }
 
 bool ToolkitPointer::KnownStill() const {
-    return m_motion && m_motion->sinceLook.isValid() &&
-           !m_motion->sinceLook.hasExpired(kLookAtLeastEveryMs) && m_motion->watch->Listening();
+    return m_motion && m_motion->heardSince && m_motion->watch->Listening() &&
+           !m_motion->sinceLook.hasExpired(kLookAtLeastEveryMs);
 }
 
 void ToolkitPointer::SetMotionListener(std::function<void()> moved) {
