@@ -93,11 +93,11 @@ public:
     // The generator behind the yawn thresholds, seeded at construction.
     CCatRandom m_random;
 
+private:
     // What the last tick found: a surface, and the pointer within a stride.
     BOOL m_bLastTickFound = FALSE;
     BOOL m_bLastNear = FALSE;
 
-private:
     // The surface of one tick, its context and its bounds.
     struct Surface {
         platform::window::Window* pWindow = nullptr;
