@@ -30,6 +30,8 @@ struct Snapshot {
     std::vector<int> sounds;
     // Every rectangle presented during the tick, with a hash of its pixels.
     std::vector<std::pair<RECT, std::uint64_t>> presented;
+    // Of those, the ones whose pixels the tick left as they were.
+    int presentedUnchanged = 0;
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
@@ -96,8 +98,41 @@ public:
         w.cat->m_fFactor = factor;
         for (platform::window::Window* s : std::initializer_list<platform::window::Window*>{
                  &w.catWindow, &w.icons, &w.desktopWindow}) {
-            s->SetPresenter([this, s](const RECT& r) { m_presented.push_back({r, Hash(*s, r)}); });
+            s->SetPresenter([this, s](const RECT& r) {
+                m_presented.push_back({r, Hash(*s, r)});
+                m_presentedOn.push_back(s);
+            });
+            gdi::Bitmap& b = s->BackingStore();
+            auto& copy = m_shown[s];
+            for (LONG y = 0; y < b.Height(); ++y)
+                copy.insert(copy.end(), b.ColorRow(y), b.ColorRow(y) + b.Width());
         }
+    }
+
+    // Counts the rectangles presented since the last call whose pixels are
+    // what was shown before, and brings the copy of what is shown up to date.
+    int PresentedUnchanged() {
+        int unchanged = 0;
+        for (std::size_t i = 0; i < m_presented.size(); ++i) {
+            platform::window::Window* s = m_presentedOn[i];
+            gdi::Bitmap& b = s->BackingStore();
+            const RECT r = IntersectRect(m_presented[i].first, RECT{0, 0, b.Width(), b.Height()});
+            bool same = true;
+            for (LONG y = r.top; y < r.bottom && same; ++y)
+                for (LONG x = r.left; x < r.right && same; ++x)
+                    same = b.ColorRow(y)[x] == m_shown[s][y * b.Width() + x];
+            if (same) ++unchanged;
+        }
+        for (std::size_t i = 0; i < m_presented.size(); ++i) {
+            platform::window::Window* s = m_presentedOn[i];
+            gdi::Bitmap& b = s->BackingStore();
+            const RECT r = IntersectRect(m_presented[i].first, RECT{0, 0, b.Width(), b.Height()});
+            for (LONG y = r.top; y < r.bottom; ++y)
+                for (LONG x = r.left; x < r.right; ++x)
+                    m_shown[s][y * b.Width() + x] = b.ColorRow(y)[x];
+        }
+        m_presentedOn.clear();
+        return unchanged;
     }
 
     void Apply(const Event& e) {
@@ -125,6 +160,7 @@ public:
     }
 
     Snapshot Take() {
+        const int unchanged = PresentedUnchanged();
         const CCat& c = *w.cat;
         Snapshot s{c.m_nState,
                    c.m_ptPos,
@@ -135,7 +171,8 @@ public:
                    c.m_bTracking,
                    w.draws.size(),
                    w.host.m_sounds,
-                   std::move(m_presented)};
+                   std::move(m_presented),
+                   unchanged};
         m_presented.clear();
         return s;
     }
@@ -144,6 +181,9 @@ public:
     bool m_inWindow;
     POINT m_target{};
     std::vector<std::pair<RECT, std::uint64_t>> m_presented;
+    std::vector<platform::window::Window*> m_presentedOn;
+    // What each surface showed after the last tick.
+    std::map<platform::window::Window*, std::vector<std::uint32_t>> m_shown;
 };
 
 std::vector<Snapshot> EveryTick(const Script& script, bool inWindow, float factor) {
@@ -234,6 +274,9 @@ TEST_P(QuietTicks, SleepingThroughThemChangesNothingTickForTick) {
     for (const Snapshot& s : every) most = std::max(most, s.breaths);
     EXPECT_GE(most, 60) << "slept through the fiftieth breath";
     EXPECT_LT(last.drawsLeft, std::size_t{198}) << "at least two yawns drew thresholds";
+    // No tick presents what it left unchanged.
+    for (std::size_t i = 0; i < every.size(); ++i)
+        EXPECT_EQ(every[i].presentedUnchanged, 0) << "tick " << i;
     // A sleeping cat draws on two ticks of six: most ticks were slept through.
     EXPECT_GT(skipping.ticksSlept, skipping.ticksRun);
 }
