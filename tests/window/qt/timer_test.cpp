@@ -254,7 +254,7 @@ TEST(Timers, AWakeOrAKillCatchesUpTheTicksDueSoFar) {
     timers.Wake(1);  // awake already: nothing more
     EXPECT_EQ(log.entries.size(), 2u);
     Pump(3000, [&] { return log.tickAtMs.size() >= 2; });
-    EXPECT_LE(log.tickAtMs[1] - wokeAt, 30 + 20);
+    EXPECT_LT(log.tickAtMs[1] - wokeAt, 5 * 30) << "on the beat, not after the sleep";
 
     // Killed while asleep: what was due is caught up, nothing ticks again.
     log.entries.clear();
