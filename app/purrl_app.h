@@ -69,6 +69,14 @@ public:
     // Desktop mode: the desktop timer, the system-menu items, the surface.
     void StartDesktopCat();
     void StopDesktopCat();
+    // After a tick of the cat in `view` (null: on the desktop): its timer
+    // sleeps through the ticks that can only count the cat's state up.
+    void SleepQuietTicks(platform::window::View* view);
+    // Catches up the ticks slept through so far and ticks on as usual:
+    // called before anything changes the cat or what its ticks see.
+    void WakeCat();
+    // The pointer, window and monitor changes that wake the cat.
+    void ListenForCatWakers();
     // The Settings command's keep-on-top switch.
     void SetKeepOnTop(BOOL bOnTop);
 

@@ -20,7 +20,9 @@ namespace {
 void DesktopTimerProc(Window* /*hwnd*/, UINT /*uMsg*/, UINT /*idEvent*/, DWORD /*dwTime*/) {
     if (g_bDesktopStopped) return;
     CPurrlApp* app = AfxGetPurrlApp();
-    if (app && app->m_pCat) app->m_pCat->Step(nullptr, FALSE);
+    if (!app || !app->m_pCat) return;
+    app->m_pCat->Step(nullptr, FALSE);
+    app->SleepQuietTicks(nullptr);
 }
 
 // The items desktop mode appends to the system menu, after the standard ones:

@@ -64,6 +64,7 @@ BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
     RegisterCommands();
     if (docTemplate.createView) m_pShell->view = docTemplate.createView(*this);
     if (docTemplate.createFrame) m_pShell->frame = docTemplate.createFrame(*this);
+    ListenForCatWakers();
     FrameWnd* frame = m_pShell->frame.get();
     if (!frame) return TRUE;
     frame->SetApplicationTarget(&m_commands);

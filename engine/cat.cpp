@@ -147,7 +147,9 @@ void CCat::Step(Window* pSurface, BOOL bInWindow) {
     Surface surface;
     // Without a surface (no cat window, no desktop window) there is nothing
     // to draw on or measure: the tick is skipped.
+    m_bLastTickFound = FALSE;
     if (!FindSurface(pSurface, bInWindow, &target, &surface)) return;
+    m_bLastTickFound = TRUE;
     // A pointer where no monitor shows the cat is followed to the nearest
     // place where one does, where the cat then settles.
     if (!surface.monitors.empty()) target = ClampToMonitors(target, surface.monitors, m_fFactor);
@@ -156,6 +158,7 @@ void CCat::Step(Window* pSurface, BOOL bInWindow) {
 
     const bool near = Within(target.x, m_ptPos.x, m_nTravelDistance) &&
                       Within(target.y, m_ptPos.y, m_nTravelDistance);
+    m_bLastNear = near ? TRUE : FALSE;
 
     if (near || m_nState <= 0 || (m_nState >= 50 && m_nState <= 53))
         BehaviourStep(surface);
@@ -164,6 +167,32 @@ void CCat::Step(Window* pSurface, BOOL bInWindow) {
     else
         Startle(surface);
     // The tick's context is released with `surface`.
+}
+
+bool CCat::CountsOnly(int state, bool near) const {
+    // The order of Step: the erase before a chase, then the branch taken,
+    // then a state without a row of its own.
+    if (state <= 2 && !m_bTracking) return false;
+    if (!(near || state <= 0 || (state >= 50 && state <= 53))) return false;
+    return FindIdleRow(state) == nullptr;
+}
+
+int CCat::QuietTicksAhead(int limit) const {
+    if (!m_bLastTickFound) return 0;
+    // The cat does not move while it only counts, so the pointer held where
+    // it is stays near or far.
+    int n = 0;
+    int state = m_nState;
+    while (n < limit && state < std::numeric_limits<int>::max() &&
+           CountsOnly(state, m_bLastNear != FALSE)) {
+        ++n;
+        ++state;
+    }
+    return n;
+}
+
+void CCat::RunQuietTicks(int n) {
+    for (int i = 0; i < n; ++i) ++m_nState;
 }
 
 void CCat::ChaseStep(const POINT& target, Surface& surface) {

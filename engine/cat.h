@@ -35,6 +35,16 @@ public:
     // A left click in the cat window: droppings next tick, or a startle.
     void StartDroppings();
 
+    // How many of the ticks to come, at most `limit`, only count the state
+    // up when the pointer and the surface stay as the last tick found them:
+    // nothing erased or drawn, no random draw, no sound. The tick drivers
+    // sleep through them. 0 before the first tick and after one that found
+    // no surface.
+    int QuietTicksAhead(int limit) const;
+    // Runs `n` such ticks at once, where the tick drivers slept through
+    // them; `n` is never more than QuietTicksAhead said.
+    void RunQuietTicks(int n);
+
     // Sprite set (colour images, masks, outlines).
     void LoadSprites();
     void FreeSprites();
@@ -84,6 +94,10 @@ public:
     CCatRandom m_random;
 
 private:
+    // What the last tick found: a surface, and the pointer within a stride.
+    BOOL m_bLastTickFound = FALSE;
+    BOOL m_bLastNear = FALSE;
+
     // The surface of one tick, its context and its bounds.
     struct Surface {
         platform::window::Window* pWindow = nullptr;
@@ -100,6 +114,8 @@ private:
     void BehaviourStep(Surface& surface);
     void Startle(Surface& surface);
     void RaiseEvent(CatEvent event);
+    // A tick in `state` goes to BehaviourStep and only counts up there.
+    bool CountsOnly(int state, bool near) const;
     // ExtraDelay plus a random 0 to 20 breaths.
     int DrawExtraThreshold();
 };

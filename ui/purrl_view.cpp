@@ -45,11 +45,15 @@ CPurrlView::~CPurrlView() {
 }
 
 void CPurrlView::OnTimer(UINT nIDEvent) {
-    if (nIDEvent == kCatTimerId && m_app.m_pCat) m_app.m_pCat->Step(this, TRUE);
+    if (nIDEvent != kCatTimerId || !m_app.m_pCat) return;
+    m_app.m_pCat->Step(this, TRUE);
+    m_app.SleepQuietTicks(this);
 }
 
 void CPurrlView::OnLButtonDown(UINT, POINT) {
-    if (m_app.m_pCat) m_app.m_pCat->StartDroppings();
+    if (!m_app.m_pCat) return;
+    m_app.WakeCat();
+    m_app.m_pCat->StartDroppings();
 }
 
 void CPurrlView::OnRButtonDown(UINT, POINT point) {
@@ -63,6 +67,7 @@ void CPurrlView::OnRButtonDown(UINT, POINT point) {
 
 void CPurrlView::OnCatTrack() {
     if (!m_app.m_pCat) return;
+    m_app.WakeCat();
     m_app.m_pCat->m_bTracking = m_app.m_pCat->m_bTracking == 0 ? 1 : 0;
 }
 

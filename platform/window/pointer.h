@@ -1,7 +1,13 @@
 // The pointer's screen position from the toolkit (QCursor::pos: one round
-// trip to the X server a call, which a 120 ms tick can afford), in art
-// pixels (see qt_art_scale.h), the space of the cat and its windows.
+// trip to the X server a call), in art pixels (see qt_art_scale.h), the
+// space of the cat and its windows. On X11 with the input extension, once
+// the pointer rests (two looks find it at one place) its moves are heard as
+// events, so a pointer that has not moved is not asked for again; a moving
+// pointer, and every pointer elsewhere, is asked at every call.
 #pragma once
+
+#include <functional>
+#include <memory>
 
 #include "platform/window/window.h"
 
@@ -9,7 +15,20 @@ namespace platform::window {
 
 class ToolkitPointer : public PointerSource {
 public:
+    // Needs the toolkit's application object.
+    ToolkitPointer();
+    ~ToolkitPointer() override;
+    ToolkitPointer(const ToolkitPointer&) = delete;
+    ToolkitPointer& operator=(const ToolkitPointer&) = delete;
+
     POINT GetCursorPos() const override;
+    bool KnownStill() const override;
+    void SetMotionListener(std::function<void()> moved) override;
+
+private:
+    struct Motion;
+    std::unique_ptr<Motion> m_motion;  // null where moves are not heard
+    mutable POINT m_last{};
 };
 
 }  // namespace platform::window

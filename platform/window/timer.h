@@ -42,6 +42,17 @@ public:
     // FALSE when no such timer runs.
     BOOL KillTimer(UINT id);
 
+    // The next `ticks` ticks of timer `id` have nothing to do: the timer
+    // sleeps through them, keeping its beat, and wakes for the one after.
+    // Whatever ends the sleep first runs `catchUp` with the number of slept
+    // ticks whose time has come, before anything else: the tick after the
+    // sleep (all of them), Wake, KillTimer and SetTimer of this id (those
+    // due so far; the rest are ticked as usual). Called from the timer's
+    // handler; FALSE when no such timer runs.
+    BOOL Sleep(UINT id, UINT ticks, std::function<void(UINT due)> catchUp);
+    // Ends a sleep early (see Sleep); nothing when the timer is awake.
+    void Wake(UINT id);
+
     bool IsRunning(UINT id) const;
     // The clamped interval of a running timer, 0 when it does not run.
     UINT Interval(UINT id) const;
@@ -59,6 +70,9 @@ UINT SetTimer(std::nullptr_t hwnd, UINT id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(std::nullptr_t hwnd, UINT id);
 // The clamped interval of a running thread timer, 0 when it does not run.
 UINT ThreadTimerInterval(UINT id);
+// Sleeping through a thread timer's ticks, as WindowTimers::Sleep and Wake.
+BOOL SleepThreadTimer(UINT id, UINT ticks, std::function<void(UINT due)> catchUp);
+void WakeThreadTimer(UINT id);
 
 // Milliseconds since the system started, as a wrapping DWORD.
 DWORD GetTickCount();

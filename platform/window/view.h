@@ -6,6 +6,7 @@
 // it handles go into its handler table; the frame routes to it first.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,11 @@ public:
     UINT SetTimer(UINT nIDEvent, UINT nElapse);
     BOOL KillTimer(UINT nIDEvent);
     const WindowTimers& Timers() const { return m_timers; }
+    // Sleeping through ticks that have nothing to do (WindowTimers::Sleep).
+    BOOL SleepTimer(UINT nIDEvent, UINT ticks, std::function<void(UINT due)> catchUp) {
+        return m_timers.Sleep(nIDEvent, ticks, std::move(catchUp));
+    }
+    void WakeTimer(UINT nIDEvent) { m_timers.Wake(nIDEvent); }
 
     CommandTarget& Commands() { return m_commands; }
     const CommandTarget& Commands() const { return m_commands; }

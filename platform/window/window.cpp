@@ -10,6 +10,9 @@ Window::Window(std::string className, bool overlay)
 Window::~Window() = default;
 
 void Window::SetGeometry(const RECT& windowRect, const RECT& clientRectOnScreen) {
+    if (m_beforeGeometryChange &&
+        (windowRect != m_windowRect || clientRectOnScreen != m_clientOnScreen))
+        m_beforeGeometryChange();
     const LONG oldW = m_clientOnScreen.right - m_clientOnScreen.left;
     const LONG oldH = m_clientOnScreen.bottom - m_clientOnScreen.top;
     m_windowRect = windowRect;
@@ -122,6 +125,11 @@ BOOL Desktop::GetCursorPos(POINT* pt) const {
     }
     *pt = m_pointer->GetCursorPos();
     return TRUE;
+}
+
+void Desktop::SetMonitors(std::vector<RECT> monitors) {
+    if (monitors != m_monitors && m_beforeChange) m_beforeChange();
+    m_monitors = std::move(monitors);
 }
 
 void Desktop::AddTopLevel(Window* w) {

@@ -67,6 +67,11 @@ public:
     // emptied the region first (the cat's erase repaints at once), so that
     // no idle wake-up is spent on nothing.
     void SetRepaintScheduler(std::function<void()> schedule, std::function<void()> cancel = {});
+    // Heard before the geometry changes (SetGeometry with other rectangles),
+    // while the old geometry still holds.
+    void SetGeometryListener(std::function<void()> beforeChange) {
+        m_beforeGeometryChange = std::move(beforeChange);
+    }
 
 protected:
     // WM_ERASEBKGND: returns non-zero when the background was erased. The
@@ -92,6 +97,7 @@ private:
     std::function<void(const RECT&)> m_presenter;
     std::function<void()> m_scheduleRepaint;
     std::function<void()> m_cancelRepaint;
+    std::function<void()> m_beforeGeometryChange;
 };
 
 // The pointer's screen position; the toolkit or a test supplies it.
@@ -99,6 +105,13 @@ class PointerSource {
 public:
     virtual ~PointerSource() = default;
     virtual POINT GetCursorPos() const = 0;
+    // True while the pointer is known not to have moved since the last
+    // GetCursorPos, because every move would have been heard as an event.
+    // False where moves are not heard (then the pointer must be asked).
+    virtual bool KnownStill() const { return false; }
+    // `moved` hears the first move after each GetCursorPos (once: a pointer
+    // that keeps moving is heard again only after the next look).
+    virtual void SetMotionListener(std::function<void()> /*moved*/) {}
 };
 
 // The user's desktop as the cat finds it: the pointer, the top-level windows
@@ -109,6 +122,14 @@ public:
     void SetPointer(const PointerSource* pointer) { m_pointer = pointer; }
     // False (and (0, 0)) without a pointer source.
     BOOL GetCursorPos(POINT* pt) const;
+    // The pointer has not moved since the last GetCursorPos (see
+    // PointerSource::KnownStill).
+    bool PointerKnownStill() const { return m_pointer && m_pointer->KnownStill(); }
+
+    // Heard before the monitors change (SetMonitors with other rectangles).
+    void SetChangeListener(std::function<void()> beforeChange) {
+        m_beforeChange = std::move(beforeChange);
+    }
 
     void AddTopLevel(Window* w);
     void RemoveTopLevel(Window* w);
@@ -121,11 +142,12 @@ public:
     // The monitors' rectangles in screen coordinates, as the toolkit reports
     // them; empty until it does. The desktop window covers their bounding
     // box, which may hold areas no monitor shows.
-    void SetMonitors(std::vector<RECT> monitors) { m_monitors = std::move(monitors); }
+    void SetMonitors(std::vector<RECT> monitors);
     const std::vector<RECT>& GetMonitors() const { return m_monitors; }
 
 private:
     const PointerSource* m_pointer = nullptr;
+    std::function<void()> m_beforeChange;
     std::vector<RECT> m_monitors;
     std::vector<Window*> m_topLevel;
     Window* m_desktopWindow = nullptr;

@@ -171,3 +171,33 @@ TEST(WindowModel, AnInvalidAreaAsksForALaterRepaint) {
     EXPECT_TRUE(w.UpdateRegion().IsEmpty());
     EXPECT_EQ(cancelled, 1) << "the idle repaint is not needed any more";
 }
+
+// What a sleeping timer's owner must hear before it changes: the window's
+// geometry and the monitors, each while the old one still holds, and only
+// when it really changes.
+TEST(WindowModel, GeometryAndMonitorListenersHearChangesBeforeThey) {
+    Window w("W");
+    w.SetGeometry(RECT{0, 0, 100, 80}, RECT{2, 20, 98, 78});
+    std::vector<RECT> seen;
+    w.SetGeometryListener([&] { seen.push_back(w.GetWindowRect()); });
+    w.SetGeometry(RECT{0, 0, 100, 80}, RECT{2, 20, 98, 78});
+    EXPECT_TRUE(seen.empty()) << "the same geometry is no change";
+    w.SetGeometry(RECT{10, 0, 110, 80}, RECT{12, 20, 108, 78});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (RECT{0, 0, 100, 80}));
+
+    Desktop desktop;
+    int heard = 0;
+    std::size_t before = 99;
+    desktop.SetChangeListener([&] {
+        ++heard;
+        before = desktop.GetMonitors().size();
+    });
+    desktop.SetMonitors({RECT{0, 0, 800, 600}});
+    desktop.SetMonitors({RECT{0, 0, 800, 600}});
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(before, 0u);
+    desktop.SetMonitors({RECT{0, 0, 800, 600}, RECT{800, 0, 1600, 600}});
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(before, 1u);
+}

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <functional>
 #include <vector>
 
 #include "platform/window/timer.h"
@@ -169,4 +171,100 @@ TEST(Timers, KeepTickingWhileAModalDialogRuns) {
     EXPECT_GE(windowTicks, 3);
     EXPECT_GE(std::count(g_threadTicks.begin(), g_threadTicks.end(), desk), 3);
     KillTimer(nullptr, desk);
+}
+
+namespace {
+
+// A record of a sleeping timer's ticks and catch-ups, in order: a tick as
+// 0, a catch-up of n ticks as n.
+struct SleepLog {
+    std::vector<UINT> entries;
+    QElapsedTimer clock;
+    std::vector<qint64> tickAtMs;
+    void Tick() {
+        entries.push_back(0);
+        tickAtMs.push_back(clock.elapsed());
+    }
+    std::function<void(UINT)> CatchUp() {
+        return [this](UINT due) { entries.push_back(due); };
+    }
+};
+
+SleepLog* g_sleepLog = nullptr;
+UINT g_sleepTicks = 0;
+
+void SleepingProc(Window*, UINT, UINT id, DWORD) {
+    g_sleepLog->Tick();
+    if (g_sleepLog->tickAtMs.size() == 1) SleepThreadTimer(id, g_sleepTicks, g_sleepLog->CatchUp());
+}
+
+}  // namespace
+
+TEST(Timers, ASleepingTimerCatchesUpItsTicksBeforeTheNext) {
+    SleepLog log;
+    log.clock.start();
+    WindowTimers timers([&](UINT id) {
+        log.Tick();
+        if (log.tickAtMs.size() == 1) {
+            EXPECT_TRUE(timers.Sleep(id, 5, log.CatchUp()));
+        }
+    });
+    timers.SetTimer(3, 40);
+    EXPECT_FALSE(timers.Sleep(4, 5, log.CatchUp())) << "no such timer";
+    Pump(3000, [&] { return log.tickAtMs.size() >= 3; });
+    ASSERT_GE(log.entries.size(), 4u);
+    EXPECT_EQ(log.entries[0], 0u);
+    EXPECT_EQ(log.entries[1], 5u) << "all five slept ticks, before the tick after them";
+    EXPECT_EQ(log.entries[2], 0u);
+    // No wake-up for the five: the sixth beat comes, then the timer beats again.
+    EXPECT_GE(log.tickAtMs[1] - log.tickAtMs[0], 6 * 40 - 5);
+    EXPECT_EQ(timers.Interval(3), 40u);
+    timers.KillTimer(3);
+
+    g_sleepLog = &log;
+    g_sleepTicks = 4;
+    log = SleepLog{};
+    log.clock.start();
+    const UINT desk = SetTimer(nullptr, 0, 30, SleepingProc);
+    Pump(3000, [&] { return log.tickAtMs.size() >= 2; });
+    KillTimer(nullptr, desk);
+    ASSERT_GE(log.entries.size(), 3u);
+    EXPECT_EQ(log.entries[1], 4u);
+    EXPECT_GE(log.tickAtMs[1] - log.tickAtMs[0], 5 * 30 - 5);
+    EXPECT_EQ(ThreadTimerInterval(desk), 0u);
+}
+
+TEST(Timers, AWakeOrAKillCatchesUpTheTicksDueSoFar) {
+    SleepLog log;
+    log.clock.start();
+    WindowTimers timers([&](UINT id) {
+        log.Tick();
+        if (log.tickAtMs.size() == 1) timers.Sleep(id, 100, log.CatchUp());
+    });
+    timers.SetTimer(1, 30);
+    Pump(3000, [&] { return log.tickAtMs.size() >= 1; });
+    // Woken between two beats of the sleep: the beats that have passed are
+    // caught up, and the timer ticks on at the next beat.
+    Pump(100);
+    timers.Wake(1);
+    const qint64 wokeAt = log.clock.elapsed();
+    ASSERT_EQ(log.entries.size(), 2u);
+    const qint64 beats = (wokeAt - log.tickAtMs[0]) / 30;
+    EXPECT_NEAR(static_cast<double>(log.entries[1]), static_cast<double>(beats), 1.0);
+    timers.Wake(1);  // awake already: nothing more
+    EXPECT_EQ(log.entries.size(), 2u);
+    Pump(3000, [&] { return log.tickAtMs.size() >= 2; });
+    EXPECT_LT(log.tickAtMs[1] - wokeAt, 5 * 30) << "on the beat, not after the sleep";
+
+    // Killed while asleep: what was due is caught up, nothing ticks again.
+    log.entries.clear();
+    Pump(3000, [&] { return log.tickAtMs.size() >= 3; });
+    timers.Sleep(1, 100, log.CatchUp());
+    Pump(100);
+    EXPECT_TRUE(timers.KillTimer(1));
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_GE(log.entries[1], 2u);
+    const std::size_t ticks = log.tickAtMs.size();
+    Pump(100);
+    EXPECT_EQ(log.tickAtMs.size(), ticks);
 }
