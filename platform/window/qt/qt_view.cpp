@@ -105,7 +105,15 @@ void ViewWidget::SyncGeometry() {
 }
 
 QRect ViewWidget::LogicalFromStore(const QRect& r) const {
-    return art::ScaledOut(r, m_scale / devicePixelRatioF());
+    const qreal dpr = devicePixelRatioF();
+    const QRect logical = art::ScaledOut(r, m_scale / dpr);
+    // At a fractional ratio the toolkit rounds a logical area to device
+    // pixels when it puts it on screen, and may leave out the edge row of a
+    // block it painted whole: that block would show half old, half new. A
+    // logical pixel more on each side puts every changed block on screen
+    // whole; the neighbours painted with it are unchanged.
+    if (dpr != std::floor(dpr)) return logical.adjusted(-1, -1, 1, 1);
+    return logical;
 }
 
 QPoint ViewWidget::StoreFromLogical(QPointF pos) const {
