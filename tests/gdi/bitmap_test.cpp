@@ -90,7 +90,7 @@ TEST(BitmapTest, CreateBitmapReadsWordAlignedDeviceRows) {
 TEST(BitmapTest, OverlayPixelsStartTransparentAndClearBack) {
     Bitmap o = Bitmap::Create(Kind::Overlay, 2, 2);
     EXPECT_TRUE(o.IsTransparent(1, 1));
-    EXPECT_EQ(o.KeepRow(0)[0], 0x00FFFFFFu);
+    EXPECT_EQ(o.OverlayKeep(0, 0), 0x00FFFFFFu);
     o.SetPixel(1, 1, RGB(0, 0, 0));
     EXPECT_FALSE(o.IsTransparent(1, 1));
     o.ClearOverlay(RECT{-10, -10, 10, 10});
