@@ -133,11 +133,16 @@ bool Bitmap::IsTransparent(LONG x, LONG y) const {
 
 namespace {
 
-bool AllTransparent(const std::uint32_t* set, const std::uint32_t* keep, size_t n) {
-    // Without an early exit: a tight loop the compiler vectorises.
-    std::uint32_t any = 0;
-    for (size_t i = 0; i < n; ++i) any |= set[i] | (keep[i] ^ detail::kKeepAll);
-    return any == 0;
+bool AllTransparent(const std::uint32_t* set, const std::uint32_t* keep) {
+    // Row by row: a tight loop the compiler vectorises, and an early end in
+    // a tile that still holds the cat.
+    constexpr size_t T = Bitmap::kOverlayTile;
+    for (size_t row = 0; row < T * T; row += T) {
+        std::uint32_t any = 0;
+        for (size_t i = row; i < row + T; ++i) any |= set[i] | (keep[i] ^ detail::kKeepAll);
+        if (any) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -166,7 +171,7 @@ void Bitmap::ClearOverlay(const RECT& r) {
             // A tile the cat has left is given back; pixels beyond the
             // bitmap's edge in a border tile stay transparent, so the whole
             // tile can be looked at.
-            if (AllTransparent(tile->set, tile->keep, static_cast<size_t>(T) * T)) tile.reset();
+            if (AllTransparent(tile->set, tile->keep)) tile.reset();
         }
 }
 
