@@ -28,13 +28,16 @@ QRect VirtualScreen() {
 // changed pixels go to the X server directly.
 class SurfaceWindow : public QWindow {
 public:
-    SurfaceWindow(platform::window::Window* surface, bool translucent)
+    // `asDesktop`: the window type will say "desktop" to the window manager
+    // (set on the native window before it is mapped). Otherwise it is a
+    // tool window: sway tiles X11 windows of the desktop type like ordinary
+    // ones, and floats tool windows. The flags keep it undecorated, below,
+    // click-through and without focus either way.
+    SurfaceWindow(platform::window::Window* surface, bool translucent, bool asDesktop)
         : m_surface(surface), m_translucent(translucent) {
-        // The window type says "desktop" to the window manager (set on the
-        // native window before it is mapped); the flags keep it undecorated,
-        // below, click-through and without focus where that is not known.
-        setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
-                 Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+        setFlags((asDesktop ? Qt::Window : Qt::Tool) | Qt::FramelessWindowHint |
+                 Qt::WindowStaysOnBottomHint | Qt::WindowTransparentForInput |
+                 Qt::WindowDoesNotAcceptFocus);
         setSurfaceType(QSurface::RasterSurface);
         if (translucent) {
             QSurfaceFormat f = format();
@@ -133,14 +136,15 @@ void DesktopSurface::Show() {
             "it runs through XWayland, where it can");
         return;
     }
-    const bool translucent = x11::CompositorRunning() || x11::ThroughXWayland();
+    const bool xwayland = x11::ThroughXWayland();
+    const bool translucent = x11::CompositorRunning() || xwayland;
     if (m_native->window && m_native->window->Translucent() != translucent) {
         // A compositor came or went: the native window needs the other visual.
         delete m_native->window.data();
     }
     const bool created = !m_native->window;
     if (created) {
-        auto* w = new SurfaceWindow(m_surface.get(), translucent);
+        auto* w = new SurfaceWindow(m_surface.get(), translucent, !xwayland);
         m_native->window = w;
         m_surface->SetPresenter([w = QPointer<SurfaceWindow>(w)](const RECT& r) {
             if (w) w->Damaged(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
@@ -192,7 +196,7 @@ void DesktopSurface::Show() {
     if (!w->isVisible()) {
         w->Prepare();
         if (x11::Available()) {
-            x11::SetDesktopWindowType(w->winId());
+            if (!xwayland) x11::SetDesktopWindowType(w->winId());
             x11::SetSkipTaskbarAndPager(w->winId());
         }
         w->show();

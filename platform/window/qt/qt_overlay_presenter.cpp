@@ -26,8 +26,14 @@ QRect Bounds(const gdi::Bitmap& store) {
 
 QRegion PaintedIn(const gdi::Bitmap& store, const QRect& area) {
     const QRect r = area.intersected(Bounds(store));
-    std::vector<QRect> runs;
+    // Rows of runs; a row whose runs match the row above's makes that band
+    // taller, so the region comes out in the toolkit's canonical form and
+    // with few rectangles for the X server.
+    std::vector<QRect> bands;
+    size_t bandStart = 0;  // the runs of the last band
+    std::vector<QRect> row;
     for (int y = r.top(); y <= r.bottom(); ++y) {
+        row.clear();
         int x = r.left();
         int start = -1;
         while (x <= r.right()) {
@@ -38,17 +44,30 @@ QRegion PaintedIn(const gdi::Bitmap& store, const QRect& area) {
                 const bool on = run.set && Painted(run.keep[k], run.set[k]);
                 if (on && start < 0) start = x + k;
                 if (!on && start >= 0) {
-                    runs.emplace_back(start, y, x + k - start, 1);
+                    row.emplace_back(start, y, x + k - start, 1);
                     start = -1;
                 }
             }
             x += n;
         }
-        if (start >= 0) runs.emplace_back(start, y, r.right() + 1 - start, 1);
+        if (start >= 0) row.emplace_back(start, y, r.right() + 1 - start, 1);
+        const bool same =
+            !row.empty() && bands.size() - bandStart == row.size() &&
+            bands[bandStart].bottom() == y - 1 &&
+            std::equal(row.begin(), row.end(), bands.begin() + static_cast<long>(bandStart),
+                       [](const QRect& a, const QRect& b) {
+                           return a.left() == b.left() && a.width() == b.width();
+                       });
+        if (same) {
+            for (size_t i = bandStart; i < bands.size(); ++i) bands[i].setBottom(y);
+        } else if (!row.empty()) {
+            bandStart = bands.size();
+            bands.insert(bands.end(), row.begin(), row.end());
+        }
     }
     QRegion painted;
-    // Rows top to bottom, runs left to right: the banded order setRects takes.
-    if (!runs.empty()) painted.setRects(runs.data(), static_cast<int>(runs.size()));
+    // Bands top to bottom, runs left to right: the order setRects takes.
+    if (!bands.empty()) painted.setRects(bands.data(), static_cast<int>(bands.size()));
     return painted;
 }
 

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "platform/window/desktop_surface.h"
+#include "platform/window/qt/qt_overlay_presenter.h"
 #include "test_util.h"
 
 using namespace platform::window;
@@ -126,4 +127,33 @@ TEST(DesktopSurface, RepaintingClearsItAndTheShapeFollowsThePaint) {
     EXPECT_EQ(s.BackingStore().OverlayTiles(), 0u) << "a clear store holds no pixels";
     Pump(30);
     EXPECT_TRUE(surface.Shape().empty());
+}
+
+TEST(DesktopSurface, AShapeChangeHoldsOnlyThePixelsThatChanged) {
+    // Pixels that stay painted are in neither list, so the X server has
+    // nothing to expose or recompute for them.
+    gdi::Bitmap store = gdi::Bitmap::Create(gdi::Bitmap::Kind::Overlay, 400, 300);
+    auto dc = gdi::DC::ForSurface(&store, POINT{0, 0}, gdi::Region(RECT{0, 0, 400, 300}));
+    x11::ShapeTracker shape;
+    dc->FillSolidRect(RECT{50, 50, 90, 80}, RGB(9, 9, 9));
+    x11::ShapeTracker::Change c = shape.Update(store, QRegion(0, 0, 400, 300));
+    EXPECT_EQ(c.added, QRegion(50, 50, 40, 30));
+    EXPECT_TRUE(c.removed.isEmpty());
+
+    // Moved 4 px right: erase and draw within one changed area.
+    dc->ClearToTransparent(RECT{50, 50, 90, 80});
+    dc->FillSolidRect(RECT{54, 50, 94, 80}, RGB(9, 9, 9));
+    c = shape.Update(store, QRegion(50, 50, 44, 30));
+    EXPECT_EQ(c.removed, QRegion(50, 50, 4, 30));
+    EXPECT_EQ(c.added, QRegion(90, 50, 4, 30));
+    EXPECT_EQ(shape.Shape(), QRegion(54, 50, 40, 30));
+
+    // Drawn again the same: no change at all.
+    dc->FillSolidRect(RECT{54, 50, 94, 80}, RGB(7, 7, 7));
+    c = shape.Update(store, QRegion(54, 50, 40, 30));
+    EXPECT_TRUE(c.removed.isEmpty());
+    EXPECT_TRUE(c.added.isEmpty());
+    // Outside the changed area nothing is looked at or lost.
+    c = shape.Update(store, QRegion(200, 200, 10, 10));
+    EXPECT_EQ(shape.Shape(), QRegion(54, 50, 40, 30));
 }
