@@ -40,8 +40,15 @@ QRegion PaintedIn(const gdi::Bitmap& store, const QRect& area) {
             const gdi::Bitmap::ConstOverlayRun run = store.ReadOverlay(x, y);
             const int n = std::min<int>(run.count, r.right() + 1 - x);
             if (n <= 0) break;
+            if (!run.set) {
+                // No tile: all clear, not looked at pixel by pixel.
+                if (start >= 0) row.emplace_back(start, y, x - start, 1);
+                start = -1;
+                x += n;
+                continue;
+            }
             for (int k = 0; k < n; ++k) {
-                const bool on = run.set && Painted(run.keep[k], run.set[k]);
+                const bool on = Painted(run.keep[k], run.set[k]);
                 if (on && start < 0) start = x + k;
                 if (!on && start >= 0) {
                     row.emplace_back(start, y, x + k - start, 1);
