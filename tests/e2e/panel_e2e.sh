@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# Desktop mode next to a panel, without a compositor: the cat settles with
+# Desktop mode next to a panel, without a compositor or with one
+# (--compositor: picom): the cat settles with
 # the pointer on the taskbar (tint2 at the bottom of the screen), and the
 # panel stays above the desktop surface: no pixel of the panel's empty
 # middle differs from how it looked before the program started, while the
 # cat shows on the desktop right above it. The surface is stacked below the
 # panel in the window manager's list, too.
-#   panel_e2e.sh PURRL_BINARY ARTIFACT_DIR
+#   panel_e2e.sh PURRL_BINARY ARTIFACT_DIR [--compositor]
 # Exit codes: 0 passed, 1 failed, 77 skipped (tools of the X desktop missing).
 set -uo pipefail
 
 purrl=${1:?usage: panel_e2e.sh PURRL_BINARY ARTIFACT_DIR}
 art=${2:?usage: panel_e2e.sh PURRL_BINARY ARTIFACT_DIR}
+session_args=()
+[ "${3:-}" = --compositor ] && session_args=(--compositor)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
 e2e_need_tools Xvfb openbox tint2 xdotool xdpyinfo xwininfo xprop xsetroot import convert compare
+[ ${#session_args[@]} -gt 0 ] && e2e_need_tools picom
 [ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
 purrl=$(realpath "$purrl")
 art=$(realpath -m "$art")
@@ -56,7 +60,7 @@ differing() {
 }
 pixel() { convert "${1}[1x1+$2+$3]" -format '#%[hex:u.p{0,0}]' info: 2>/dev/null | cut -c1-7; }
 
-out=$("$here/xsession.sh" start --size 1280x800) || { echo "FAIL: the X desktop did not start"; exit 1; }
+out=$("$here/xsession.sh" start "${session_args[@]}" --size 1280x800) || { echo "FAIL: the X desktop did not start"; exit 1; }
 read -r DISPLAY session_pidfile <<<"$out"
 export DISPLAY
 panel=$(xdotool search --class tint2 2>/dev/null | head -n1)
