@@ -226,9 +226,19 @@ void CCat::BehaviourStep(Surface& surface) {
         // foot covers the place where the cat lies.
         const LONG offX = SaturateToLong(m_fFactor * 32.0f);
         const LONG offY = SaturateToLong(m_fFactor * 72.0f);
-        DrawSprite(surface.pDC.get(),
-                   POINT{SaturatingSub(m_ptPos.x, offX), SaturatingSub(m_ptPos.y, offY)},
-                   row->sprite);
+        POINT at{SaturatingSub(m_ptPos.x, offX), SaturatingSub(m_ptPos.y, offY)};
+        // On several monitors it stays where one shows it.
+        if (!surface.monitors.empty()) {
+            if (gdi::Bitmap* image = GetSprite(row->sprite, 0)) {
+                gdi::BITMAP bm{};
+                image->GetObject(&bm);
+                const RECT box{at.x, at.y,
+                               SaturatingAdd(at.x, SaturateToLong(bm.bmWidth * m_fFactor)),
+                               SaturatingAdd(at.y, SaturateToLong(bm.bmHeight * m_fFactor))};
+                at = KeepBesideOnMonitor(box, m_ptPos, surface.monitors);
+            }
+        }
+        DrawSprite(surface.pDC.get(), at, row->sprite);
     } else if (row->sprite != kNoSprite) {
         DrawSprite(surface.pDC.get(), m_ptPos, row->sprite);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 LONG SaturatingSub(LONG a, LONG b) {
@@ -137,6 +138,68 @@ POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor
     return best;
 }
 
+namespace {
+
+std::optional<Span> Overlap(const Span& a, const Span& b) {
+    const Span both{std::max(a.xlo, b.xlo), std::min(a.xhi, b.xhi), std::max(a.ylo, b.ylo),
+                    std::min(a.yhi, b.yhi)};
+    if (both.xlo > both.xhi || both.ylo > both.yhi) return std::nullopt;
+    return both;
+}
+
+// A way through several shown areas (monitors in a staircase, say), when
+// no area the cat is in meets one the target is in: the shortest chain of
+// overlapping areas, each entered at the place nearest to where the last
+// was entered. Gives the first place to run to, or nothing when no chain
+// leads there.
+std::optional<POINT> FirstStepOfLongWay(POINT pos, POINT target, const std::vector<Span>& spans) {
+    const std::size_t n = spans.size();
+    struct Node {
+        double length = std::numeric_limits<double>::infinity();
+        POINT entry{};
+        POINT first{};
+        bool start = false;
+        bool done = false;
+    };
+    std::vector<Node> nodes(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (spans[i].Holds(pos)) nodes[i] = Node{0.0, pos, pos, true, false};
+    std::optional<POINT> best;
+    double bestLength = std::numeric_limits<double>::infinity();
+    for (;;) {
+        std::size_t at = n;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!nodes[i].done && std::isfinite(nodes[i].length) &&
+                (at == n || nodes[i].length < nodes[at].length))
+                at = i;
+        if (at == n) break;
+        Node& here = nodes[at];
+        here.done = true;
+        if (spans[at].Holds(target)) {
+            const double length = here.length + Distance(here.entry, target);
+            if (length < bestLength) {
+                bestLength = length;
+                best = here.first;
+            }
+            continue;
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            if (nodes[j].done) continue;
+            const std::optional<Span> both = Overlap(spans[at], spans[j]);
+            if (!both) continue;
+            const POINT via = both->Nearest(here.entry);
+            const double length = here.length + Distance(here.entry, via);
+            if (length < nodes[j].length) {
+                // The first place to run to is where the second area is entered.
+                nodes[j] = Node{length, via, here.start ? via : here.first, false, false};
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 POINT ChaseWaypoint(POINT pos, POINT target, const std::vector<RECT>& monitors, float factor) {
     const std::vector<Span> spans = CatSpans(monitors, factor);
     for (const Span& s : spans)
@@ -162,5 +225,79 @@ POINT ChaseWaypoint(POINT pos, POINT target, const std::vector<RECT>& monitors, 
             }
         }
     }
-    return best;
+    if (found) return best;
+    return FirstStepOfLongWay(pos, target, spans).value_or(target);
+}
+
+namespace {
+
+// Every part of `box` inside the monitors' bounding box `all` is on some
+// monitor: each cell of the grid the monitors' edges cut the box into is
+// either wholly on a monitor or wholly off them all.
+bool ShownWhereInside(const RECT& box, const RECT& all, const std::vector<RECT>& monitors) {
+    const RECT b{std::max(box.left, all.left), std::max(box.top, all.top),
+                 std::min(box.right, all.right), std::min(box.bottom, all.bottom)};
+    if (b.left >= b.right || b.top >= b.bottom) return true;
+    std::vector<LONG> xs{b.left, b.right}, ys{b.top, b.bottom};
+    for (const RECT& m : monitors) {
+        for (LONG x : {m.left, m.right})
+            if (x > b.left && x < b.right) xs.push_back(x);
+        for (LONG y : {m.top, m.bottom})
+            if (y > b.top && y < b.bottom) ys.push_back(y);
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+        if (xs[i] == xs[i + 1]) continue;
+        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+            if (ys[j] == ys[j + 1]) continue;
+            const bool on = std::any_of(monitors.begin(), monitors.end(), [&](const RECT& m) {
+                return xs[i] >= m.left && xs[i] < m.right && ys[j] >= m.top && ys[j] < m.bottom;
+            });
+            if (!on) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+POINT KeepBesideOnMonitor(RECT box, POINT cat, const std::vector<RECT>& monitors) {
+    const POINT at{box.left, box.top};
+    if (monitors.empty()) return at;
+    // The monitor holding the cat's point, or else the nearest.
+    const RECT* home = nullptr;
+    std::int64_t best = 0;
+    RECT all = monitors.front();
+    for (const RECT& m : monitors) {
+        all = RECT{std::min(all.left, m.left), std::min(all.top, m.top),
+                   std::max(all.right, m.right), std::max(all.bottom, m.bottom)};
+        const std::int64_t dx = cat.x < m.left     ? std::int64_t{m.left} - cat.x
+                                : cat.x >= m.right ? std::int64_t{cat.x} - m.right + 1
+                                                   : 0;
+        const std::int64_t dy = cat.y < m.top       ? std::int64_t{m.top} - cat.y
+                                : cat.y >= m.bottom ? std::int64_t{cat.y} - m.bottom + 1
+                                                    : 0;
+        const std::int64_t d = dx * dx + dy * dy;
+        if (!home || d < best) {
+            home = &m;
+            best = d;
+        }
+    }
+    if (ShownWhereInside(box, all, monitors)) return at;  // cut at most by the outer edges
+    // One axis: a box past an inner edge comes back inside it; the far edge
+    // wins for a box wider than the monitor.
+    auto hold = [](std::int64_t lo, std::int64_t hi, std::int64_t mlo, std::int64_t mhi,
+                   bool loInner, bool hiInner) {
+        std::int64_t shift = 0;
+        if (hiInner && hi > mhi) shift = mhi - hi;
+        if (loInner && lo + shift < mlo) shift = mlo - lo;
+        return shift;
+    };
+    const std::int64_t sx = hold(box.left, box.right, home->left, home->right,
+                                 home->left > all.left, home->right < all.right);
+    const std::int64_t sy = hold(box.top, box.bottom, home->top, home->bottom, home->top > all.top,
+                                 home->bottom < all.bottom);
+    return {SaturatingAdd(box.left, SaturateToLong(static_cast<double>(sx))),
+            SaturatingAdd(box.top, SaturateToLong(static_cast<double>(sy)))};
 }

@@ -51,8 +51,18 @@ POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor
 // `target` (held the same way): straight to the target when one shown area
 // holds both, else first to the nearest place of an area it shares with the
 // target's, such as up the side of the taller monitor to the band where both
-// monitors show it. Without such an area, straight to the target.
+// monitors show it. Failing that, along the shortest chain of overlapping
+// areas that leads there (monitors in a staircase); without one, straight to
+// the target.
 POINT ChaseWaypoint(POINT pos, POINT target, const std::vector<RECT>& monitors, float factor);
+
+// Where a drawing `box` beside the cat (the thought bubble) goes on the
+// desktop of several monitors, given as its top-left corner: moved no more
+// than needed to stay inside the monitor that shows the cat's point `cat`
+// (or the nearest one) wherever that monitor meets another or an area that
+// no monitor covers. At the outer edges of the whole desktop it may still be
+// cut, as at the edge of one screen. An empty list leaves it where it is.
+POINT KeepBesideOnMonitor(RECT box, POINT cat, const std::vector<RECT>& monitors);
 
 // a - b without overflow.
 LONG SaturatingSub(LONG a, LONG b);

@@ -106,17 +106,97 @@ TEST(Monitors, CatAsleepInTheCornerIsWhole) {
     cat.m_ptPos = POINT{1500, 900};
     cat.m_nState = 1;
     w.pointer.m_pos = POINT{1915, 1075};
-    for (int i = 0; i < 300; ++i) {
+    int bubbles = 0;
+    for (int i = 0; i < 600; ++i) {
         w.DesktopTick();
-        // The thought bubble rises above and beyond the cat, as it does at
-        // the edge of a single screen; the cat itself is what must show.
+        // Nothing of the cat, its thought bubble or its droppings shows
+        // where no monitor does.
+        ASSERT_EQ(CatPixelsUncovered(w.icons, kIconsField), 0) << i;
+        ASSERT_EQ(CatPixelsUncovered(w.desktopWindow, kDesktopField), 0) << i;
         const RECT r = cat.m_rectDrawn;
-        if (r.right - r.left >= 90) continue;
+        if (r.right - r.left >= 90) {  // the bubble, wider than the cat
+            ++bubbles;
+            ASSERT_LE(r.right, 1920) << i;
+            continue;
+        }
+        if (i >= 300) continue;  // then the droppings, drawn beside the cat
         ASSERT_LE(r.right, 1920) << i;
         ASSERT_LE(r.bottom, 1080) << i;
     }
+    EXPECT_GT(bubbles, 0) << "the cat never dreamt in the corner";
     EXPECT_GE(cat.m_nState, 8);  // asleep, not still running
     EXPECT_LE(cat.m_ptPos.x + 32, 1920);
     EXPECT_LE(cat.m_ptPos.y + 32, 1080);
     EXPECT_GE(cat.m_ptPos.x, 1888 - 16);  // it went into the corner
+}
+
+// The bubble moves no more than it must: back inside the cat's monitor at
+// edges where another monitor or an uncovered area begins, but cut as on a
+// single screen at the desktop's outer edges.
+TEST(Monitors, TheBubbleKeepsToTheCatsMonitor) {
+    const struct {
+        RECT box;
+        POINT cat;
+        POINT out;
+    } cases[] = {
+        {{1000, 500, 1091, 602}, {1032, 572}, {1000, 500}},    // inside: unchanged
+        {{1856, 994, 1947, 1096}, {1888, 1048}, {1829, 994}},  // corner: left of the seam only
+        {{-20, -30, 71, 72}, {12, 42}, {-20, -30}},            // outer edges: cut, as on one screen
+        {{3150, 950, 3241, 1052}, {3168, 992}, {3150, 922}},   // right monitor: up off the gap
+        {{1900, 100, 1991, 202}, {1932, 172}, {1900, 100}},    // across the seam, both show it
+    };
+    for (const auto& c : cases) {
+        const POINT got = KeepBesideOnMonitor(c.box, c.cat, kMonitors);
+        EXPECT_EQ(got, c.out) << c.box.left << "," << c.box.top;
+    }
+    EXPECT_EQ(KeepBesideOnMonitor({5, 6, 50, 60}, {9, 9}, {}), (POINT{5, 6}));
+}
+
+// Monitors that meet only their neighbours: a staircase, and a U whose two
+// upper monitors meet only through the wide one below. From the first to
+// the last, the cat runs through the bands where neighbours both show it,
+// and arrives; it never turns into a corner it cannot leave.
+TEST(Monitors, ALongWayLeadsThroughEveryMonitorBetween) {
+    const struct {
+        const char* name;
+        std::vector<RECT> monitors;
+        RECT all;
+        POINT from, goal;
+    } layouts[] = {
+        {"staircase",
+         {{0, 0, 1000, 800}, {1000, 300, 2000, 1100}, {2000, 600, 3000, 1400}},
+         {0, 0, 3000, 1400},
+         {100, 100},
+         {2800, 1300}},
+        {"U",
+         {{0, 0, 1000, 1000}, {0, 1000, 3000, 2000}, {2000, 0, 3000, 1000}},
+         {0, 0, 3000, 2000},
+         {500, 100},
+         {2500, 100}},
+    };
+    for (const auto& l : layouts) {
+        World w;
+        for (TestWindow* t : {&w.icons, &w.desktopWindow}) {
+            t->SetGeometry(l.all, l.all);
+            t->UpdateWindow();
+        }
+        w.progman.SetGeometry(l.all, l.all);
+        w.defView.SetGeometry(l.all, l.all);
+        w.host.m_desktop.SetMonitors(l.monitors);
+        CCat& cat = *w.cat;
+        cat.m_ptPos = l.from;
+        cat.m_nState = 1;
+        w.TargetOnScreen(l.goal);
+        int ticks = 0;
+        for (; ticks < 2000 && (cat.m_nState == 1 || cat.m_nState == 2); ++ticks) {
+            w.DesktopTick();
+            // Shown: the cat's place is one the clamp keeps as it is.
+            ASSERT_EQ(ClampToMonitors(cat.m_ptPos, l.monitors, 1.0f), cat.m_ptPos)
+                << l.name << " tick " << ticks << " at " << cat.m_ptPos.x << "," << cat.m_ptPos.y;
+        }
+        EXPECT_LT(ticks, 2000) << l.name << ": the cat never arrived";
+        const POINT held = ClampToMonitors(l.goal, l.monitors, 1.0f);
+        EXPECT_LE(std::abs(cat.m_ptPos.x - held.x), 16) << l.name;
+        EXPECT_LE(std::abs(cat.m_ptPos.y - held.y), 16) << l.name;
+    }
 }

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "platform/window/frame.h"
+#include "platform/window/qt/qt_view_present.h"
 #include "platform/window/qt/qt_widgets.h"
+#include "platform/window/qt/qt_x11.h"
 
 namespace platform::window {
 
@@ -59,12 +61,20 @@ ViewWidget::ViewWidget(View* view) : m_view(view) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::ClickFocus);
+    // On X11 the view is a window of its own, painted straight from the
+    // store (see qt_view_present.h) and deaf to pointer motion.
+    if (x11::Available()) {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+    }
     m_repaintTimer.setSingleShot(true);
     m_repaintTimer.setInterval(0);
     QObject::connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
         if (!m_view->UpdateRegion().IsEmpty()) m_view->UpdateWindow();
     });
 }
+
+ViewWidget::~ViewWidget() = default;
 
 void ViewWidget::ScheduleRepaint() {
     if (!m_repaintTimer.isActive()) m_repaintTimer.start();
@@ -105,8 +115,41 @@ void PaintBackingStore(QWidget* widget, gdi::Bitmap& store, const QRegion& damag
     for (const QRect& dirty : damaged) p.fillRect(dirty.intersected(bounds), Qt::black);
 }
 
+x11::ImagePresenter* ViewWidget::DirectPresenter() {
+    if (!testAttribute(Qt::WA_PaintOnScreen)) return nullptr;
+    const WId id = winId();
+    if (!m_presenter || m_presenter->Window() != id) {
+        m_presenter = x11::ImagePresenter::ForWindow(id);
+        x11::IgnorePointerMotion(id);
+    }
+    // Store pixels are window pixels only at a device pixel ratio of 1;
+    // otherwise the toolkit scales them from its backing store.
+    if (m_presenter && devicePixelRatioF() == 1.0) return m_presenter.get();
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    update();
+    return nullptr;
+}
+
+QPaintEngine* ViewWidget::paintEngine() const {
+    // Painting on screen means no painter of the toolkit's: the pixels go
+    // out through the presenter.
+    return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
+
 void ViewWidget::paintEvent(QPaintEvent* e) {
-    PaintBackingStore(this, m_view->BackingStore(), e->region());
+    gdi::Bitmap& store = m_view->BackingStore();
+    if (!testAttribute(Qt::WA_PaintOnScreen)) {
+        PaintBackingStore(this, store, e->region());
+        return;
+    }
+    x11::ImagePresenter* direct = DirectPresenter();
+    if (!direct || store.IsEmpty()) return;
+    const QRect bounds = QRect(0, 0, store.Width(), store.Height()).intersected(rect());
+    for (const QRect& dirty : e->region()) {
+        const QRect r = dirty.intersected(bounds);
+        if (!r.isEmpty()) direct->Put(store.ColorRow(r.top()) + r.left(), store.Width(), r);
+    }
+    direct->Flush();
 }
 
 void ViewWidget::resizeEvent(QResizeEvent*) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/window/command.h"
@@ -18,10 +19,15 @@
 
 namespace platform::window {
 
+namespace x11 {
+class ImagePresenter;
+}
+
 // Shows a view's backing store and feeds geometry and the mouse back.
 class ViewWidget : public QWidget {
 public:
     explicit ViewWidget(View* view);
+    ~ViewWidget() override;
     // Called when the top-level window moves: the view's screen position
     // changes without a move of its own.
     void SyncGeometry();
@@ -29,6 +35,8 @@ public:
     // started at most once until it fires: nothing is allocated per call).
     void ScheduleRepaint();
     void CancelRepaint();
+
+    QPaintEngine* paintEngine() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -39,8 +47,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    // The presenter for painting on screen, made for the current native
+    // window; nothing (and painting through the toolkit from then on) when
+    // the store's pixels cannot go to the window as they are.
+    x11::ImagePresenter* DirectPresenter();
+
     View* m_view;
     QTimer m_repaintTimer;
+    std::unique_ptr<x11::ImagePresenter> m_presenter;
 };
 
 // The frame's top-level window.
