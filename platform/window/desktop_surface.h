@@ -1,6 +1,7 @@
 // The desktop as the cat draws on it: one transparent window over the whole
-// virtual screen (all monitors), below ordinary windows, off the taskbar and
-// pager, never taking a click or the focus. With a compositor its empty
+// virtual screen (all monitors), of the desktop's own window type, so that
+// window managers keep it below ordinary windows, docks and panels alike;
+// off the taskbar and pager, never taking a click or the focus. With a compositor its empty
 // pixels are truly transparent; without one a shape mask keeps only the
 // painted pixels. Its erase handler clears it back to transparent, so that
 // repainting the desktop removes every cat image.
@@ -13,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/window/window.h"
 
@@ -32,6 +34,8 @@ public:
     bool IsShown() const;
     // Real transparency for this showing (a compositor was running).
     bool IsTranslucent() const;
+    // Without one: the window's shape, the painted pixels, as presented.
+    std::vector<RECT> Shape() const;
 
     Window& Surface() { return *m_surface; }
     Window& Progman() { return m_progman; }
