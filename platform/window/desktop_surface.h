@@ -13,6 +13,7 @@
 // 0 x 0 and drawing on it does nothing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,8 +35,12 @@ public:
     bool IsShown() const;
     // Real transparency for this showing (a compositor was running).
     bool IsTranslucent() const;
-    // Without one: the window's shape, the painted pixels, as presented.
+    // Without one: the window's shape, the painted pixels, as presented
+    // (in the window's device pixels).
     std::vector<RECT> Shape() const;
+    // What the window shows over a rectangle of its device pixels, row by
+    // row, as sent to the display (0xAARRGGBB, alpha 0 where transparent).
+    std::vector<std::uint32_t> Picture(const RECT& device) const;
 
     Window& Surface() { return *m_surface; }
     Window& Progman() { return m_progman; }

@@ -6,22 +6,18 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/base/log.h"
 #include "platform/window/desktop_surface.h"
+#include "platform/window/qt/qt_art_scale.h"
 #include "platform/window/qt/qt_overlay_presenter.h"
 #include "platform/window/qt/qt_x11.h"
 
 namespace platform::window {
 
 namespace {
-
-QRect VirtualScreen() {
-    QRect all;
-    for (QScreen* s : QGuiApplication::screens()) all = all.united(s->geometry());
-    return all;
-}
 
 // The native window that shows the overlay store. It has no toolkit
 // backing store (that would be a second screen-sized copy of the pixels):
@@ -50,13 +46,25 @@ public:
     }
 
     bool Translucent() const { return m_translucent; }
-    const QRegion& Shape() const { return m_shape.Shape(); }
+    // The window's shape, in its device pixels.
+    QRegion Shape() const {
+        return m_map.Plain() ? m_shape.Shape() : x11::DeviceRegion(m_map, m_shape.Shape());
+    }
+    const art::SurfaceMap& Map() const { return m_map; }
+
+    // Where the store's art pixels show on each monitor.
+    void SetMap(art::SurfaceMap map) {
+        m_map = std::move(map);
+        if (m_presenter) m_presenter->SetMap(m_map);
+    }
 
     // Makes the native window and what presents on it (before mapping).
     void Prepare() {
         create();
-        if (!m_presenter)
+        if (!m_presenter) {
             m_presenter = std::make_unique<x11::OverlayPresenter>(winId(), m_translucent);
+            m_presenter->SetMap(m_map);
+        }
     }
 
     // A changed rectangle of the store (surface coordinates), presented
@@ -87,13 +95,15 @@ protected:
     void exposeEvent(QExposeEvent*) override {
         // Exposures are rare (a window over the cat moved) and the drawn
         // part is small: all of it again.
-        if (isExposed() && m_presenter) m_presenter->PresentAll(m_surface->BackingStore(), Shape());
+        if (isExposed() && m_presenter)
+            m_presenter->PresentAll(m_surface->BackingStore(), m_shape.Shape());
     }
 
 private:
     platform::window::Window* m_surface;  // (QSurface has a "Window" of its own)
     bool m_translucent;
-    x11::ShapeTracker m_shape;
+    art::SurfaceMap m_map;
+    x11::ShapeTracker m_shape;  // in store pixels
     std::unique_ptr<x11::OverlayPresenter> m_presenter;
     QRegion m_dirty;  // changed since the last presentation
     QTimer m_presentTimer;
@@ -153,17 +163,34 @@ void DesktopSurface::Show() {
     SurfaceWindow* w = m_native->window;
     auto fit = [this, w = QPointer<SurfaceWindow>(w)] {
         if (!w) return;
-        const QRect all = VirtualScreen();
+        // The store is in art pixels over every monitor at its own scale; the
+        // window covers the monitors' native pixels, laid out for the ratio
+        // of the monitor it is on.
+        art::SurfaceMap map = art::SurfaceMap::Over(art::PresentMonitors(), 1);
+        const QRect native = map.NativeBounds();
+        const QScreen* screen = w->screen();
+        const art::MonitorScale* home =
+            screen ? art::AtNative(map.monitors, screen->geometry().topLeft())
+                   : art::AtNative(map.monitors, native.center());
+        const art::MonitorScale place = home ? *home : art::MonitorScale::Of(nullptr);
+        map.dpr = place.dpr;
+        const QRect all = map.ArtBounds();
         const RECT r{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
         m_surface->SetGeometry(r, r);
         // The cat keeps to what the monitors show, not to their bounding box.
         std::vector<RECT> monitors;
-        for (QScreen* s : QGuiApplication::screens()) {
-            const QRect g = s->geometry();
+        for (const art::MonitorScale& m : map.monitors) {
+            const QRect g = m.Art();
             monitors.push_back({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
         }
         m_desktop.SetMonitors(std::move(monitors));
-        w->setGeometry(all);
+        // A partly covered last logical pixel is one more: the window covers
+        // every native pixel of the monitors (what lies beyond is off the root).
+        const QPointF tl = place.NativeToLogical(native.topLeft());
+        w->setGeometry(
+            QRect(tl.toPoint(), QSize(static_cast<int>(std::ceil(native.width() / map.dpr)),
+                                      static_cast<int>(std::ceil(native.height() / map.dpr)))));
+        w->SetMap(std::move(map));
         w->ResetShape();
         m_surface->UpdateWindow();
     };
@@ -183,6 +210,9 @@ void DesktopSurface::Show() {
                          [settled](QScreen*) { settled(); });
         QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, w,
                          [settled](QScreen*) { settled(); });
+        // On a monitor of another ratio the window needs another logical
+        // geometry to cover the same native pixels.
+        QObject::connect(w, &QWindow::screenChanged, w, [settled](QScreen*) { settled(); });
         QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, w,
                          [this, w = QPointer<SurfaceWindow>(w), fit, settled](QScreen* primary) {
                              // The old primary screen's signal may have gone with it.
@@ -224,6 +254,27 @@ void DesktopSurface::Hide() {
 
 bool DesktopSurface::IsShown() const {
     return m_native->window && m_native->window->isVisible();
+}
+
+std::vector<std::uint32_t> DesktopSurface::Picture(const RECT& device) const {
+    const QRect d(device.left, device.top, device.right - device.left, device.bottom - device.top);
+    std::vector<std::uint32_t> out(d.isEmpty() ? 0 : static_cast<size_t>(d.width()) * d.height());
+    SurfaceWindow* w = m_native->window;
+    if (!w || out.empty()) return out;
+    std::vector<std::uint32_t> row;
+    for (const art::SurfaceMap::Piece& piece : w->Map().Pieces(d)) {
+        const QRect part = piece.clip.intersected(d);
+        if (part.isEmpty()) continue;
+        row.resize(static_cast<size_t>(part.width()));
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            x11::ComposeDevice(m_surface->BackingStore(), piece,
+                               QRect(part.left(), y, part.width(), 1), row.data());
+            std::copy(row.begin(), row.end(),
+                      out.begin() + static_cast<long>(y - d.top()) * d.width() +
+                          (part.left() - d.left()));
+        }
+    }
+    return out;
 }
 
 std::vector<RECT> DesktopSurface::Shape() const {

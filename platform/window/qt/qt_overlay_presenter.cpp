@@ -87,6 +87,44 @@ ShapeTracker::Change ShapeTracker::Update(const gdi::Bitmap& store, const QRegio
     return c;
 }
 
+void ComposeDevice(const gdi::Bitmap& store, const art::SurfaceMap::Piece& piece,
+                   const QRect& device, std::uint32_t* out) {
+    const int k = piece.scale;
+    const int end = device.right() + 1;
+    for (int dy = device.top(); dy <= device.bottom(); ++dy) {
+        const QPoint s0 = piece.StoreAt(QPoint(device.left(), dy));
+        int sx = s0.x();
+        int dx = device.left();
+        while (dx < end) {
+            const gdi::Bitmap::ConstOverlayRun run = store.ReadOverlay(sx, s0.y());
+            if (run.count <= 0) {
+                // Outside the store: nothing to show.
+                std::fill(out, out + (end - dx), 0u);
+                out += end - dx;
+                break;
+            }
+            for (int n = 0; n < run.count && dx < end; ++n, ++sx) {
+                // Opaque colour over black, or transparent black: the
+                // premultiplied pixels an alpha visual takes; without
+                // alpha the top byte is not looked at.
+                const std::uint32_t v =
+                    run.set && Painted(run.keep[n], run.set[n]) ? 0xFF000000u | run.set[n] : 0u;
+                // The device pixels of this store pixel's block in the row.
+                const int blockEnd =
+                    std::min(end, piece.target.left() + (sx - piece.store.left() + 1) * k);
+                for (; dx < blockEnd; ++dx) *out++ = v;
+            }
+        }
+    }
+}
+
+QRegion DeviceRegion(const art::SurfaceMap& map, const QRegion& store) {
+    QRegion device;
+    for (const QRect& r : store)
+        for (const art::SurfaceMap::Piece& piece : map.Shown(r)) device += piece.clip;
+    return device;
+}
+
 struct OverlayPresenter::X {
     xcb_connection_t* c = nullptr;
     xcb_window_t window = 0;
@@ -139,14 +177,14 @@ void OverlayPresenter::ClearShape() {
 
 void OverlayPresenter::ChangeShape(std::uint8_t op, const QRegion& region) {
     if (region.isEmpty()) return;
+    // At scale 1 everywhere the store's bands are the window's.
+    const QRegion device = m_map.Plain() ? region : DeviceRegion(m_map, region);
     std::vector<xcb_rectangle_t> rects;
-    rects.reserve(static_cast<size_t>(region.rectCount()));
-    for (const QRect& r : region) {
-        const QRect d = ToDevice(r);
+    rects.reserve(static_cast<size_t>(device.rectCount()));
+    for (const QRect& d : device)
         rects.push_back({static_cast<std::int16_t>(d.x()), static_cast<std::int16_t>(d.y()),
                          static_cast<std::uint16_t>(d.width()),
                          static_cast<std::uint16_t>(d.height())});
-    }
     xcb_shape_rectangles(m_x->c, op, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
                          m_x->window, 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
 }
@@ -172,12 +210,27 @@ void OverlayPresenter::PresentAll(const gdi::Bitmap& store, const QRegion& shape
     xcb_flush(m_x->c);
 }
 
-// In bands of one tile row: a band where no tile is held is transparent
-// (cleared to the window's background with a compositor, outside the shape
-// without one); elsewhere the tiles' columns are sent as one image.
 void OverlayPresenter::PutPixels(const gdi::Bitmap& store, const QRect& area) {
     const QRect r = area.intersected(Bounds(store));
     if (r.isEmpty()) return;
+    for (const art::SurfaceMap::Piece& piece : ToDevice(r)) PutPiece(store, piece);
+    // A full-screen band once is no reason to keep its buffer.
+    if (m_buffer.capacity() > 64 * 1024) std::vector<std::uint32_t>().swap(m_buffer);
+}
+
+void OverlayPresenter::ClearArea(const QRect& d) {
+    if (d.isEmpty()) return;
+    xcb_clear_area(m_x->c, 0, m_x->window, static_cast<std::int16_t>(d.x()),
+                   static_cast<std::int16_t>(d.y()), static_cast<std::uint16_t>(d.width()),
+                   static_cast<std::uint16_t>(d.height()));
+}
+
+// In bands of one tile row: a band where no tile is held is transparent
+// (cleared to the window's background with a compositor, outside the shape
+// without one); elsewhere the tiles' columns are sent as one image, each
+// store pixel a block of the monitor's scale.
+void OverlayPresenter::PutPiece(const gdi::Bitmap& store, const art::SurfaceMap::Piece& piece) {
+    const QRect& r = piece.store;
     constexpr int T = gdi::Bitmap::kOverlayTile;
     for (int top = r.top(); top <= r.bottom(); top = (top / T + 1) * T) {
         const int bottom = std::min(r.bottom(), (top / T + 1) * T - 1);
@@ -191,63 +244,34 @@ void OverlayPresenter::PutPixels(const gdi::Bitmap& store, const QRect& area) {
         }
         const QRect band(r.left(), top, r.width(), bottom - top + 1);
         if (first < 0) {
-            if (m_translucent) {
-                const QRect d = ToDevice(band);
-                xcb_clear_area(m_x->c, 0, m_x->window, static_cast<std::int16_t>(d.x()),
-                               static_cast<std::int16_t>(d.y()),
-                               static_cast<std::uint16_t>(d.width()),
-                               static_cast<std::uint16_t>(d.height()));
-            }
+            if (m_translucent) ClearArea(piece.Device(band));
             continue;
         }
         if (m_translucent) {
             // Clear on either side of the held tiles.
             for (const QRect& side : {QRect(QPoint(band.left(), top), QPoint(first - 1, bottom)),
-                                      QRect(QPoint(last + 1, top), QPoint(band.right(), bottom))}) {
-                if (side.isEmpty()) continue;
-                const QRect d = ToDevice(side);
-                xcb_clear_area(m_x->c, 0, m_x->window, static_cast<std::int16_t>(d.x()),
-                               static_cast<std::int16_t>(d.y()),
-                               static_cast<std::uint16_t>(d.width()),
-                               static_cast<std::uint16_t>(d.height()));
-            }
+                                      QRect(QPoint(last + 1, top), QPoint(band.right(), bottom))})
+                if (!side.isEmpty()) ClearArea(piece.Device(side));
         }
-        const int w = last - first + 1;
-        int rows = bottom - top + 1;
-        rows = std::max(1, std::min<int>(rows, static_cast<int>(m_x->maxBytes / (4u * w))));
-        for (int y0 = top; y0 <= bottom; y0 += rows) {
-            const int h = std::min(rows, bottom + 1 - y0);
-            m_buffer.resize(static_cast<size_t>(w) * h);
-            std::uint32_t* out = m_buffer.data();
-            for (int y = y0; y < y0 + h; ++y) {
-                int x = first;
-                while (x <= last) {
-                    const gdi::Bitmap::ConstOverlayRun run = store.ReadOverlay(x, y);
-                    const int n = std::min<int>(run.count, last + 1 - x);
-                    // Opaque colour over black, or transparent black: the
-                    // premultiplied pixels an alpha visual takes; without
-                    // alpha the top byte is not looked at.
-                    for (int k = 0; k < n; ++k)
-                        out[k] = run.set && Painted(run.keep[k], run.set[k])
-                                     ? 0xFF000000u | run.set[k]
-                                     : 0u;
-                    if (m_x->swap)
-                        for (int k = 0; k < n; ++k) out[k] = __builtin_bswap32(out[k]);
-                    out += n;
-                    x += n;
-                }
-            }
-            const QRect d = ToDevice(QRect(first, y0, w, h));
+        const QRect d = piece.Device(QRect(QPoint(first, top), QPoint(last, bottom)));
+        if (d.isEmpty()) continue;
+        const int w = d.width();
+        const int rows =
+            std::max(1, std::min<int>(d.height(), static_cast<int>(m_x->maxBytes / (4u * w))));
+        for (int y0 = d.top(); y0 <= d.bottom(); y0 += rows) {
+            const QRect part(d.left(), y0, w, std::min(rows, d.bottom() + 1 - y0));
+            m_buffer.resize(static_cast<size_t>(w) * part.height());
+            ComposeDevice(store, piece, part, m_buffer.data());
+            if (m_x->swap)
+                for (std::uint32_t& v : m_buffer) v = __builtin_bswap32(v);
             xcb_put_image(m_x->c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_x->window, m_x->gc,
-                          static_cast<std::uint16_t>(d.width()),
-                          static_cast<std::uint16_t>(d.height()), static_cast<std::int16_t>(d.x()),
-                          static_cast<std::int16_t>(d.y()), 0, m_x->depth,
-                          static_cast<std::uint32_t>(m_buffer.size() * 4),
+                          static_cast<std::uint16_t>(part.width()),
+                          static_cast<std::uint16_t>(part.height()),
+                          static_cast<std::int16_t>(part.x()), static_cast<std::int16_t>(part.y()),
+                          0, m_x->depth, static_cast<std::uint32_t>(m_buffer.size() * 4),
                           reinterpret_cast<const std::uint8_t*>(m_buffer.data()));
         }
     }
-    // A full-screen band once is no reason to keep its buffer.
-    if (m_buffer.capacity() > 64 * 1024) std::vector<std::uint32_t>().swap(m_buffer);
 }
 
 }  // namespace platform::window::x11

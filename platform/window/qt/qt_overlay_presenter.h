@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/window/qt/qt_art_scale.h"
 
 namespace platform::window::x11 {
 
@@ -41,6 +42,15 @@ private:
 // The painted pixels of the store inside `r`, as rows of runs.
 QRegion PaintedIn(const gdi::Bitmap& store, const QRect& r);
 
+// The device pixels `device` (inside `piece.clip`) as the window shows the
+// piece of the store: each store pixel a scale x scale block, opaque colour
+// or transparent black (premultiplied), row after row.
+void ComposeDevice(const gdi::Bitmap& store, const art::SurfaceMap::Piece& piece,
+                   const QRect& device, std::uint32_t* out);
+// The device pixels that show a region of the store (the window's shape
+// for a region of painted pixels), in the toolkit's canonical bands.
+QRegion DeviceRegion(const art::SurfaceMap& map, const QRegion& store);
+
 // Sends pixels and shape changes of one X window; does nothing when the
 // platform is not xcb.
 class OverlayPresenter {
@@ -59,16 +69,25 @@ public:
     void PresentAll(const gdi::Bitmap& store, const QRegion& shape);
     // An empty shape (nothing shows).
     void ClearShape();
+    // Where the store's pixels show on the window's device pixels (at
+    // scale 1 everywhere, where they are).
+    void SetMap(art::SurfaceMap map) { m_map = std::move(map); }
 
 private:
     void PutPixels(const gdi::Bitmap& store, const QRect& r);
+    void PutPiece(const gdi::Bitmap& store, const art::SurfaceMap::Piece& piece);
+    void ClearArea(const QRect& device);
     void ChangeShape(std::uint8_t op, const QRegion& region);
-    // Store rectangles to device pixels, in this one place.
-    static QRect ToDevice(const QRect& r) { return r; }
+    // Store rectangles to device pixels, in this one place: per monitor the
+    // part of the store and the blocks of its scale that show it.
+    QVarLengthArray<art::SurfaceMap::Piece, 4> ToDevice(const QRect& r) const {
+        return m_map.Shown(r);
+    }
 
     struct X;
     std::unique_ptr<X> m_x;
     bool m_translucent;
+    art::SurfaceMap m_map;
     std::vector<std::uint32_t> m_buffer;
 };
 
