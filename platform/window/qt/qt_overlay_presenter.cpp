@@ -87,6 +87,16 @@ ShapeTracker::Change ShapeTracker::Update(const gdi::Bitmap& store, const QRegio
     return c;
 }
 
+namespace {
+
+// Opaque colour over black, or transparent black: the premultiplied pixels
+// an alpha visual takes; without alpha the top byte is not looked at.
+inline std::uint32_t Shown(std::uint32_t keep, std::uint32_t set) {
+    return Painted(keep, set) ? 0xFF000000u | set : 0u;
+}
+
+}  // namespace
+
 void ComposeDevice(const gdi::Bitmap& store, const art::SurfaceMap::Piece& piece,
                    const QRect& device, std::uint32_t* out) {
     const int k = piece.scale;
@@ -103,12 +113,21 @@ void ComposeDevice(const gdi::Bitmap& store, const art::SurfaceMap::Piece& piece
                 out += end - dx;
                 break;
             }
+            if (k == 1) {
+                // The common case, pixel for pixel.
+                const int n = std::min<int>(run.count, end - dx);
+                if (!run.set) {
+                    std::fill(out, out + n, 0u);
+                } else {
+                    for (int i = 0; i < n; ++i) out[i] = Shown(run.keep[i], run.set[i]);
+                }
+                out += n;
+                dx += n;
+                sx += n;
+                continue;
+            }
             for (int n = 0; n < run.count && dx < end; ++n, ++sx) {
-                // Opaque colour over black, or transparent black: the
-                // premultiplied pixels an alpha visual takes; without
-                // alpha the top byte is not looked at.
-                const std::uint32_t v =
-                    run.set && Painted(run.keep[n], run.set[n]) ? 0xFF000000u | run.set[n] : 0u;
+                const std::uint32_t v = run.set ? Shown(run.keep[n], run.set[n]) : 0u;
                 // The device pixels of this store pixel's block in the row.
                 const int blockEnd =
                     std::min(end, piece.target.left() + (sx - piece.store.left() + 1) * k);
