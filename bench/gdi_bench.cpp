@@ -2,6 +2,7 @@
 // picture behind a sprite-sized erase costs the same whatever its size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "dib_writer.h"
@@ -47,6 +48,52 @@ BENCHMARK(BM_SpriteDraw)
     ->Args({320, 200, 1})
     ->Args({3840, 2160, 1})
     ->Args({320, 200, 3})
+    ->Args({3840, 2160, 3});
+
+// The desktop overlay while a cat runs across the whole screen: the old
+// image cleared, the new one masked on, as in desktop mode. The overlay's
+// memory ("held_KB", most at any step) must not grow with the screen.
+void BM_DesktopOverlayChase(benchmark::State& state) {
+    const LONG sw = static_cast<LONG>(state.range(0));
+    const LONG sh = static_cast<LONG>(state.range(1));
+    const LONG factor = static_cast<LONG>(state.range(2));
+    Bitmap overlay = Bitmap::Create(Kind::Overlay, sw, sh);
+    Bitmap image = Bitmap::Create(Kind::Color, 32, 32);
+    Bitmap mask = Bitmap::Create(Kind::Monochrome, 32, 32);
+    for (LONG y = 0; y < 32; ++y)
+        for (LONG x = 0; x < 32; ++x) {
+            const bool cat = (x - 16) * (x - 16) + (y - 16) * (y - 16) < 200;
+            mask.SetPixel(x, y, cat ? RGB(0, 0, 0) : RGB(255, 255, 255));
+            image.SetPixel(x, y, cat ? RGB(200, 200, 200) : RGB(0, 0, 0));
+        }
+    auto target = gdi::DC::ForSurface(&overlay, POINT{0, 0}, gdi::Region(RECT{0, 0, sw, sh}));
+    auto img = gdi::DC::CreateCompatibleDC(target.get());
+    img->SelectObject(&image);
+    auto msk = gdi::DC::CreateCompatibleDC(target.get());
+    msk->SelectObject(&mask);
+    const LONG size = 32 * factor;
+    LONG x = 0, y = 0, step = 0;
+    size_t most = 0;
+    for (auto _ : state) {
+        target->ClearToTransparent(RECT{x, y, x + size, y + size});
+        // A diagonal run that wraps: every part of the screen in turn.
+        ++step;
+        x = (step * 16 * factor) % (sw - size);
+        y = (step * 9 * factor) % (sh - size);
+        target->StretchBlt(x, y, size, size, msk.get(), 0, 0, 32, 32, gdi::SRCAND);
+        target->StretchBlt(x, y, size, size, img.get(), 0, 0, 32, 32, gdi::SRCPAINT);
+        most = std::max(most, overlay.OverlayTiles());
+    }
+    const double tileBytes = 2.0 * 4 * Bitmap::kOverlayTile * Bitmap::kOverlayTile;
+    const double table = 8.0 * ((sw + 63) / 64) * ((sh + 63) / 64);
+    state.counters["held_KB"] = (most * tileBytes + table) / 1024;
+}
+BENCHMARK(BM_DesktopOverlayChase)
+    ->ArgNames({"w", "h", "factor"})
+    ->Args({1280, 800, 1})
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 1})
+    ->Args({7680, 4320, 1})
     ->Args({3840, 2160, 3});
 
 // A 24-bit picture drawn unscaled behind a 40 x 40 invalid area.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -48,9 +49,12 @@ Bitmap Bitmap::Create(Kind kind, LONG width, LONG height) {
         const auto count = static_cast<size_t>(n);
         if (kind == Kind::Monochrome) {
             px->mono.assign(count, 0);
-        } else {
+        } else if (kind == Kind::Color) {
             px->color.assign(count, 0);
-            if (kind == Kind::Overlay) px->keep.assign(count, detail::kKeepAll);
+        } else {
+            px->tilesX = (width + kOverlayTile - 1) / kOverlayTile;
+            const LONG tilesY = (height + kOverlayTile - 1) / kOverlayTile;
+            px->tiles.resize(static_cast<size_t>(px->tilesX) * static_cast<size_t>(tilesY));
         }
         b.m_pixels = std::move(px);
     } catch (const std::bad_alloc&) {
@@ -96,6 +100,7 @@ size_t Index(LONG x, LONG y, LONG w) {
 
 COLORREF Bitmap::GetPixel(LONG x, LONG y) const {
     if (IsEmpty() || !Inside(x, y, m_width, m_height)) return CLR_INVALID;
+    if (m_kind == Kind::Overlay) return SwapRB(OverlaySet(x, y));
     const size_t i = Index(x, y, m_width);
     if (m_kind == Kind::Monochrome) return m_pixels->mono[i] ? RGB(255, 255, 255) : RGB(0, 0, 0);
     return SwapRB(m_pixels->color[i]);
@@ -103,6 +108,10 @@ COLORREF Bitmap::GetPixel(LONG x, LONG y) const {
 
 void Bitmap::SetPixel(LONG x, LONG y, COLORREF c) {
     if (IsEmpty() || !Inside(x, y, m_width, m_height)) return;
+    if (m_kind == Kind::Overlay) {
+        SetOverlayPixel(x, y, SwapRB(c) & detail::kRgbMask, 0);
+        return;
+    }
     const size_t i = Index(x, y, m_width);
     if (m_kind == Kind::Monochrome) {
         // Nearer white than black gives a 1 bit.
@@ -110,7 +119,6 @@ void Bitmap::SetPixel(LONG x, LONG y, COLORREF c) {
         return;
     }
     m_pixels->color[i] = SwapRB(c) & detail::kRgbMask;
-    if (m_kind == Kind::Overlay) m_pixels->keep[i] = 0;
 }
 
 int Bitmap::GetBit(LONG x, LONG y) const {
@@ -120,34 +128,109 @@ int Bitmap::GetBit(LONG x, LONG y) const {
 
 bool Bitmap::IsTransparent(LONG x, LONG y) const {
     if (IsEmpty() || m_kind != Kind::Overlay || !Inside(x, y, m_width, m_height)) return false;
-    const size_t i = Index(x, y, m_width);
-    return m_pixels->keep[i] == detail::kKeepAll && m_pixels->color[i] == 0;
+    return OverlayKeep(x, y) == detail::kKeepAll && OverlaySet(x, y) == 0;
 }
+
+namespace {
+
+bool AllTransparent(const std::uint32_t* set, const std::uint32_t* keep) {
+    // Row by row: a tight loop the compiler vectorises, and an early end in
+    // a tile that still holds the cat.
+    constexpr size_t T = Bitmap::kOverlayTile;
+    for (size_t row = 0; row < T * T; row += T) {
+        std::uint32_t any = 0;
+        for (size_t i = row; i < row + T; ++i) any |= set[i] | (keep[i] ^ detail::kKeepAll);
+        if (any) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 void Bitmap::ClearOverlay(const RECT& r) {
     if (IsEmpty() || m_kind != Kind::Overlay) return;
     const RECT c = IntersectRect(r, RECT{0, 0, m_width, m_height});
-    for (LONG y = c.top; y < c.bottom; ++y) {
-        const size_t row = Index(0, y, m_width);
-        for (LONG x = c.left; x < c.right; ++x) {
-            m_pixels->color[row + x] = 0;
-            m_pixels->keep[row + x] = detail::kKeepAll;
+    if (IsRectEmpty(c)) return;
+    constexpr LONG T = kOverlayTile;
+    for (LONG ty = c.top / T; ty * T < c.bottom; ++ty)
+        for (LONG tx = c.left / T; tx * T < c.right; ++tx) {
+            auto& tile = m_pixels->tiles[static_cast<size_t>(ty) * m_pixels->tilesX + tx];
+            if (!tile) continue;  // transparent already
+            const RECT whole{tx * T, ty * T, std::min(m_width, (tx + 1) * T),
+                             std::min(m_height, (ty + 1) * T)};
+            const RECT part = IntersectRect(c, whole);
+            if (part == whole) {
+                tile.reset();
+                continue;
+            }
+            for (LONG y = part.top; y < part.bottom; ++y) {
+                const size_t at = static_cast<size_t>((y - ty * T) * T + (part.left - tx * T));
+                std::fill_n(tile->set + at, part.right - part.left, 0u);
+                std::fill_n(tile->keep + at, part.right - part.left, detail::kKeepAll);
+            }
+            // A tile the cat has left is given back; pixels beyond the
+            // bitmap's edge in a border tile stay transparent, so the whole
+            // tile can be looked at.
+            if (AllTransparent(tile->set, tile->keep)) tile.reset();
         }
+}
+
+Bitmap::OverlayRun Bitmap::WriteOverlay(LONG x, LONG y) {
+    if (IsEmpty() || m_kind != Kind::Overlay || !Inside(x, y, m_width, m_height)) return {};
+    constexpr LONG T = kOverlayTile;
+    const LONG tx = x / T, ty = y / T;
+    auto& tile = m_pixels->tiles[static_cast<size_t>(ty) * m_pixels->tilesX + tx];
+    if (!tile) {
+        tile = std::make_unique<Pixels::Tile>();
+        std::fill_n(tile->set, T * T, 0u);
+        std::fill_n(tile->keep, T * T, detail::kKeepAll);
     }
+    const size_t at = static_cast<size_t>((y - ty * T) * T + (x - tx * T));
+    return {tile->set + at, tile->keep + at, std::min(m_width, (tx + 1) * T) - x};
+}
+
+Bitmap::ConstOverlayRun Bitmap::ReadOverlay(LONG x, LONG y) const {
+    if (IsEmpty() || m_kind != Kind::Overlay || !Inside(x, y, m_width, m_height)) return {};
+    constexpr LONG T = kOverlayTile;
+    const LONG tx = x / T, ty = y / T;
+    const auto& tile = m_pixels->tiles[static_cast<size_t>(ty) * m_pixels->tilesX + tx];
+    const LONG count = std::min(m_width, (tx + 1) * T) - x;
+    if (!tile) return {nullptr, nullptr, count};
+    const size_t at = static_cast<size_t>((y - ty * T) * T + (x - tx * T));
+    return {tile->set + at, tile->keep + at, count};
+}
+
+std::uint32_t Bitmap::OverlaySet(LONG x, LONG y) const {
+    const ConstOverlayRun r = ReadOverlay(x, y);
+    return r.set ? r.set[0] : 0;
+}
+
+std::uint32_t Bitmap::OverlayKeep(LONG x, LONG y) const {
+    const ConstOverlayRun r = ReadOverlay(x, y);
+    return r.keep ? r.keep[0] : detail::kKeepAll;
+}
+
+void Bitmap::SetOverlayPixel(LONG x, LONG y, std::uint32_t set, std::uint32_t keep) {
+    const OverlayRun r = WriteOverlay(x, y);
+    if (!r.count) return;
+    r.set[0] = set & detail::kRgbMask;
+    r.keep[0] = keep & detail::kKeepAll;
+}
+
+size_t Bitmap::OverlayTiles() const {
+    if (IsEmpty() || m_kind != Kind::Overlay) return 0;
+    size_t n = 0;
+    for (const auto& t : m_pixels->tiles) n += t != nullptr;
+    return n;
 }
 
 std::uint32_t* Bitmap::ColorRow(LONG y) {
-    if (IsEmpty() || m_kind == Kind::Monochrome || y < 0 || y >= m_height) return nullptr;
+    if (IsEmpty() || m_kind != Kind::Color || y < 0 || y >= m_height) return nullptr;
     return m_pixels->color.data() + Index(0, y, m_width);
 }
 
 const std::uint32_t* Bitmap::ColorRow(LONG y) const {
     return const_cast<Bitmap*>(this)->ColorRow(y);
-}
-
-const std::uint32_t* Bitmap::KeepRow(LONG y) const {
-    if (IsEmpty() || m_kind != Kind::Overlay || y < 0 || y >= m_height) return nullptr;
-    return m_pixels->keep.data() + Index(0, y, m_width);
 }
 
 std::uint8_t* Bitmap::MonoRow(LONG y) {

@@ -109,9 +109,13 @@ DstRow RowOf(Bitmap& b, i64 y, i64 x) {
     const LONG yy = static_cast<LONG>(y);
     if (b.GetKind() == Bitmap::Kind::Monochrome) {
         r.mono = b.MonoRow(yy) + x;
+    } else if (b.GetKind() == Bitmap::Kind::Overlay) {
+        // Parts of an overlay lie within one tile: one run holds the row.
+        const Bitmap::OverlayRun run = b.WriteOverlay(static_cast<LONG>(x), yy);
+        r.color = run.set;
+        r.keep = run.keep;
     } else {
         r.color = b.ColorRow(yy) + x;
-        if (b.GetKind() == Bitmap::Kind::Overlay) r.keep = const_cast<u32*>(b.KeepRow(yy)) + x;
     }
     return r;
 }

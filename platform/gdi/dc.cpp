@@ -110,8 +110,16 @@ namespace {
 void Fill(DC::Impl& d, const RECT& r, std::uint32_t set, std::uint32_t keep, std::uint8_t bit) {
     if (IsRectEmpty(r)) return;
     const detail::Box area = detail::LogicalToBitmap(d, r.left, r.top, r.right, r.bottom);
+    const bool clearing = d.bitmap && d.bitmap->GetKind() == Bitmap::Kind::Overlay && set == 0 &&
+                          keep == detail::kKeepAll;
     detail::ForEachVisible(d, area, [&](const detail::Box& b) {
         Bitmap& bmp = *d.bitmap;
+        if (clearing) {
+            // Clearing gives tiles back instead of filling them.
+            bmp.ClearOverlay(detail::ToRect(b));
+            detail::Damage(d, b);
+            return;
+        }
         for (std::int64_t y = b.top; y < b.bottom; ++y) {
             const LONG yy = static_cast<LONG>(y);
             if (bmp.GetKind() == Bitmap::Kind::Monochrome) {
@@ -119,12 +127,14 @@ void Fill(DC::Impl& d, const RECT& r, std::uint32_t set, std::uint32_t keep, std
                 for (std::int64_t x = b.left; x < b.right; ++x) row[x] = bit;
                 continue;
             }
+            if (bmp.GetKind() == Bitmap::Kind::Overlay) {
+                const Bitmap::OverlayRun run = bmp.WriteOverlay(static_cast<LONG>(b.left), yy);
+                std::fill_n(run.set, b.right - b.left, set);
+                std::fill_n(run.keep, b.right - b.left, keep);
+                continue;
+            }
             std::uint32_t* row = bmp.ColorRow(yy);
             for (std::int64_t x = b.left; x < b.right; ++x) row[x] = set;
-            if (bmp.GetKind() == Bitmap::Kind::Overlay) {
-                auto* k = const_cast<std::uint32_t*>(bmp.KeepRow(yy));
-                for (std::int64_t x = b.left; x < b.right; ++x) k[x] = keep;
-            }
         }
         detail::Damage(d, b);
     });

@@ -49,9 +49,25 @@ inline RECT ToRect(const Box& b) {
             static_cast<LONG>(b.bottom)};
 }
 
+// Calls fn(box) for each part of `box` within one overlay tile, so that a
+// loop over a part's rows stays inside one run of storage; other kinds take
+// the box whole.
+template <class Fn>
+void ForEachTilePart(const Bitmap& bitmap, const Box& box, Fn&& fn) {
+    if (bitmap.GetKind() != Bitmap::Kind::Overlay) {
+        fn(box);
+        return;
+    }
+    constexpr std::int64_t T = Bitmap::kOverlayTile;
+    for (std::int64_t top = box.top; top < box.bottom; top = (top / T + 1) * T)
+        for (std::int64_t left = box.left; left < box.right; left = (left / T + 1) * T)
+            fn(Box{left, top, std::min(box.right, (left / T + 1) * T),
+                   std::min(box.bottom, (top / T + 1) * T)});
+}
+
 // Calls fn(Box) for each part of `area` (bitmap coordinates) that the
-// context may draw on: inside its bitmap and its clip. The parts are
-// disjoint. Allocates nothing.
+// context may draw on: inside its bitmap and its clip (and, on an overlay,
+// inside one tile). The parts are disjoint. Allocates nothing.
 template <class Fn>
 void ForEachVisible(const DC::Impl& dc, const Box& area, Fn&& fn) {
     if (!dc.bitmap || dc.bitmap->IsEmpty()) return;
@@ -59,14 +75,14 @@ void ForEachVisible(const DC::Impl& dc, const Box& area, Fn&& fn) {
     const Box target = Meet(area, bounds);
     if (target.Empty()) return;
     if (!dc.surface && !dc.hasUserClip) {
-        fn(target);
+        ForEachTilePart(*dc.bitmap, target, fn);
         return;
     }
     for (const RECT& r : dc.clip.Rects()) {
         const Box c{std::int64_t{r.left} + dc.origin.x, std::int64_t{r.top} + dc.origin.y,
                     std::int64_t{r.right} + dc.origin.x, std::int64_t{r.bottom} + dc.origin.y};
         const Box part = Meet(c, target);
-        if (!part.Empty()) fn(part);
+        if (!part.Empty()) ForEachTilePart(*dc.bitmap, part, fn);
     }
 }
 

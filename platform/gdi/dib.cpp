@@ -134,19 +134,26 @@ void Draw(const Job& job, const Box& visible) {
             const u8* row = s.bits + at;
             const u8* set = kMasked ? s.set + at : nullptr;
             const LONG yy = static_cast<LONG>(y);
+            // Row storage from the part's left edge (an overlay part lies
+            // within one tile, so one run holds it).
             u32* color = nullptr;
             u32* keep = nullptr;
             u8* mono = nullptr;
-            if constexpr (D == Dst::Mono) mono = bmp.MonoRow(yy);
-            if constexpr (D != Dst::Mono) color = bmp.ColorRow(yy);
-            if constexpr (D == Dst::Overlay) keep = const_cast<u32*>(bmp.KeepRow(yy));
+            if constexpr (D == Dst::Mono) mono = bmp.MonoRow(yy) + part.left;
+            if constexpr (D == Dst::Color) color = bmp.ColorRow(yy) + part.left;
+            if constexpr (D == Dst::Overlay) {
+                const Bitmap::OverlayRun run = bmp.WriteOverlay(static_cast<LONG>(part.left), yy);
+                color = run.set;
+                keep = run.keep;
+            }
             const auto put = [&](i64 x, i64 sx) {
                 if constexpr (kMasked)
                     if (!set[sx]) return;
                 const u32 v = Decode<F>(row, sx, s);
-                if constexpr (D == Dst::Mono) mono[x] = v == job.bk ? 1 : 0;
-                if constexpr (D != Dst::Mono) color[x] = v;
-                if constexpr (D == Dst::Overlay) keep[x] = 0;
+                const i64 at = x - part.left;
+                if constexpr (D == Dst::Mono) mono[at] = v == job.bk ? 1 : 0;
+                if constexpr (D != Dst::Mono) color[at] = v;
+                if constexpr (D == Dst::Overlay) keep[at] = 0;
             };
             if (job.ws == job.w) {
                 // Unscaled (the background picture): one source pixel per
@@ -161,7 +168,7 @@ void Draw(const Job& job, const Box& visible) {
                     for (; x + 1 < part.right; ++x, ++sx) {
                         u32 w;
                         std::memcpy(&w, row + sx * kBytes, sizeof w);
-                        color[x] = w & kRgbMask;
+                        color[x - part.left] = w & kRgbMask;
                     }
                 }
                 if constexpr ((F == Fmt::Fields16 || F == Fmt::Fields32) && D == Dst::Color) {
@@ -180,9 +187,9 @@ void Draw(const Job& job, const Box& visible) {
                             std::memcpy(&h16, row + 2 * sx, sizeof h16);
                             w = h16;
                         }
-                        color[x] = ((((w & rm) >> rs) * rr >> rd) << 16) |
-                                   ((((w & gm) >> gs) * gr >> gd) << 8) |
-                                   (((w & bm) >> bs) * br >> bd);
+                        color[x - part.left] = ((((w & rm) >> rs) * rr >> rd) << 16) |
+                                               ((((w & gm) >> gs) * gr >> gd) << 8) |
+                                               (((w & bm) >> bs) * br >> bd);
                     }
                 }
                 for (; x < part.right; ++x, ++sx) put(x, sx);

@@ -123,14 +123,40 @@ public:
     // Overlay: makes the rectangle transparent again.
     void ClearOverlay(const RECT& r);
 
-    // Row-major storage for presenting on screen and fast loops. Colour and
-    // overlay: one uint32 per pixel, 0x00RRGGBB (overlay: the "set" colour);
-    // monochrome: one byte per pixel, 0 or 1. Overlay keep words: KeepRow.
+    // Row-major storage for presenting on screen and fast loops. Colour: one
+    // uint32 per pixel, 0x00RRGGBB; monochrome: one byte per pixel, 0 or 1.
+    // Null for an overlay, whose pixels are kept in tiles (below).
     std::uint32_t* ColorRow(LONG y);
     const std::uint32_t* ColorRow(LONG y) const;
-    const std::uint32_t* KeepRow(LONG y) const;
     std::uint8_t* MonoRow(LONG y);
     const std::uint8_t* MonoRow(LONG y) const;
+
+    // Overlay storage: square tiles of kOverlayTile pixels, held only where
+    // something has been drawn since the tile was last clear, so that a
+    // screen-sized overlay costs what its drawn pixels cost. A run is the
+    // row of a tile from (x, y) to the tile's right edge (or the bitmap's):
+    // `set` words 0x00RRGGBB and `keep` words side by side.
+    static constexpr LONG kOverlayTile = 64;
+    struct OverlayRun {
+        std::uint32_t* set = nullptr;
+        std::uint32_t* keep = nullptr;
+        LONG count = 0;
+    };
+    struct ConstOverlayRun {
+        const std::uint32_t* set = nullptr;  // null: transparent, no tile there
+        const std::uint32_t* keep = nullptr;
+        LONG count = 0;
+    };
+    // The run at (x, y) for writing: its tile is made (transparent) if it
+    // was not there. Empty (count 0) outside the bitmap or for other kinds.
+    OverlayRun WriteOverlay(LONG x, LONG y);
+    ConstOverlayRun ReadOverlay(LONG x, LONG y) const;
+    // One overlay pixel's words (transparent: set 0, keep 0x00FFFFFF).
+    std::uint32_t OverlaySet(LONG x, LONG y) const;
+    std::uint32_t OverlayKeep(LONG x, LONG y) const;
+    void SetOverlayPixel(LONG x, LONG y, std::uint32_t set, std::uint32_t keep);
+    // Tiles held now (memory: about 32 KB each).
+    size_t OverlayTiles() const;
 
 private:
     friend class DC;

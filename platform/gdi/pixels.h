@@ -3,19 +3,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 
 namespace gdi {
 
-// Colour and overlay: `color` holds 0x00RRGGBB words (the overlay's "set"),
-// `keep` the overlay's keep words; monochrome: `mono` holds one 0/1 byte per
-// pixel.
+// Colour: `color` holds 0x00RRGGBB words; monochrome: `mono` holds one 0/1
+// byte per pixel. Overlay: square tiles, row-major, each made at the first
+// write into it and dropped when it is cleared back to transparent; a tile
+// that is not there is transparent.
 struct Bitmap::Pixels {
+    struct Tile {
+        std::uint32_t set[kOverlayTile * kOverlayTile];
+        std::uint32_t keep[kOverlayTile * kOverlayTile];
+    };
     std::vector<std::uint32_t> color;
-    std::vector<std::uint32_t> keep;
     std::vector<std::uint8_t> mono;
+    LONG tilesX = 0;
+    std::vector<std::unique_ptr<Tile>> tiles;
 };
 
 namespace detail {

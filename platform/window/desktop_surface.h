@@ -1,9 +1,11 @@
 // The desktop as the cat draws on it: one transparent window over the whole
-// virtual screen (all monitors), below ordinary windows, off the taskbar and
-// pager, never taking a click or the focus. With a compositor its empty
-// pixels are truly transparent; without one a shape mask keeps only the
-// painted pixels. Its erase handler clears it back to transparent, so that
-// repainting the desktop removes every cat image.
+// virtual screen (all monitors), of the desktop's own window type, so that
+// window managers keep it below ordinary windows, docks and panels alike;
+// off the taskbar and pager, never taking a click or the focus. Its store is
+// in art pixels; each monitor shows its part at its own whole art scale.
+// With a compositor its empty pixels are truly transparent; without one a
+// shape mask keeps only the painted pixels. Its erase handler clears it back
+// to transparent, so that repainting the desktop removes every cat image.
 //
 // The surface is registered in the Desktop as the desktop window and as the
 // end of the shell's chain (a "Progman" window whose first child's first
@@ -12,7 +14,9 @@
 // 0 x 0 and drawing on it does nothing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/window/window.h"
 
@@ -32,6 +36,12 @@ public:
     bool IsShown() const;
     // Real transparency for this showing (a compositor was running).
     bool IsTranslucent() const;
+    // Without one: the window's shape, the painted pixels, as presented
+    // (in the window's device pixels).
+    std::vector<RECT> Shape() const;
+    // What the window shows over a rectangle of its device pixels, row by
+    // row, as sent to the display (0xAARRGGBB, alpha 0 where transparent).
+    std::vector<std::uint32_t> Picture(const RECT& device) const;
 
     Window& Surface() { return *m_surface; }
     Window& Progman() { return m_progman; }

@@ -90,7 +90,7 @@ TEST(BitmapTest, CreateBitmapReadsWordAlignedDeviceRows) {
 TEST(BitmapTest, OverlayPixelsStartTransparentAndClearBack) {
     Bitmap o = Bitmap::Create(Kind::Overlay, 2, 2);
     EXPECT_TRUE(o.IsTransparent(1, 1));
-    EXPECT_EQ(o.KeepRow(0)[0], 0x00FFFFFFu);
+    EXPECT_EQ(o.OverlayKeep(0, 0), 0x00FFFFFFu);
     o.SetPixel(1, 1, RGB(0, 0, 0));
     EXPECT_FALSE(o.IsTransparent(1, 1));
     o.ClearOverlay(RECT{-10, -10, 10, 10});
@@ -99,3 +99,38 @@ TEST(BitmapTest, OverlayPixelsStartTransparentAndClearBack) {
 }
 
 }  // namespace
+
+namespace {
+
+std::unique_ptr<gdi::DC> SurfaceOf(Bitmap& b) {
+    return gdi::DC::ForSurface(&b, POINT{0, 0}, gdi::Region(RECT{0, 0, b.Width(), b.Height()}));
+}
+
+}  // namespace
+
+TEST(BitmapTest, AnOverlayHoldsPixelsOnlyWhereSomethingIsDrawn) {
+    // A screen-sized overlay costs nothing until drawn on, and what the cat
+    // leaves behind is given back once cleared, partly or whole.
+    Bitmap o = Bitmap::Create(Kind::Overlay, 7680, 4320);
+    ASSERT_FALSE(o.IsEmpty());
+    EXPECT_EQ(o.OverlayTiles(), 0u);
+    auto dc = SurfaceOf(o);
+    dc->FillSolidRect(RECT{60, 60, 70, 70}, RGB(1, 2, 3));  // across four tiles
+    dc->FillSolidRect(RECT{7000, 4000, 7010, 4010}, RGB(4, 5, 6));
+    EXPECT_EQ(o.OverlayTiles(), 5u);
+    EXPECT_EQ(o.GetPixel(69, 69), RGB(1, 2, 3));
+    EXPECT_TRUE(o.IsTransparent(70, 70));
+    // Cleared in two parts, neither covering a whole tile: the first takes
+    // all that the left tiles held.
+    dc->ClearToTransparent(RECT{60, 60, 66, 70});
+    EXPECT_EQ(o.OverlayTiles(), 3u);
+    EXPECT_EQ(o.GetPixel(66, 61), RGB(1, 2, 3));
+    dc->ClearToTransparent(RECT{66, 60, 70, 70});
+    EXPECT_EQ(o.OverlayTiles(), 1u);
+    EXPECT_EQ(o.GetPixel(7005, 4005), RGB(4, 5, 6));
+    // A pixel made transparent by its drawing keeps its tile until cleared.
+    o.SetOverlayPixel(1, 1, 0, 0x00FFFFFF);
+    EXPECT_EQ(o.OverlayTiles(), 2u);
+    o.ClearOverlay(RECT{0, 0, 2, 2});
+    EXPECT_EQ(o.OverlayTiles(), 1u);
+}

@@ -32,9 +32,12 @@ Snapshot Take(const Bitmap& b) {
         for (LONG x = 0; x < b.Width(); ++x) {
             if (b.GetKind() == Kind::Monochrome) {
                 s.value.push_back(b.MonoRow(y)[x]);
+            } else if (b.GetKind() == Kind::Overlay) {
+                s.value.push_back(b.OverlaySet(x, y));
+                s.keep.push_back(b.OverlayKeep(x, y));
             } else {
                 s.value.push_back(b.ColorRow(y)[x]);
-                s.keep.push_back(b.GetKind() == Kind::Overlay ? b.KeepRow(y)[x] : 0);
+                s.keep.push_back(0);
             }
         }
     return s;
@@ -107,24 +110,28 @@ void Reference(Snapshot& d, const Bitmap& db, POINT dOrigin, const gdi::Region* 
         }
 }
 
-TEST(BlitSweepTest, RandomTransfersMatchThePlainReference) {
-    std::mt19937 rng(0x9A7C0DE);
+// Random transfers on bitmaps whose sizes, clips and offsets are `scale`
+// times those of a few pixels.
+void SweepTransfers(std::uint32_t seed, int rounds, int scale) {
+    std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const COLORREF palette[] = {0x000000, 0xFFFFFF, 0x0000FF, 0xC0C0C0,
                                 0x808080, 0x00FF00, 0x123456};
     auto colour = [&] { return palette[pick(0, 6)]; };
+    // A coordinate or an extent.
+    auto span = [&](int lo, int hi) { return pick(lo * scale, hi * scale); };
     const DWORD rops[] = {gdi::SRCCOPY, gdi::SRCAND, gdi::SRCPAINT, gdi::NOTSRCCOPY};
     const Kind kinds[] = {Kind::Monochrome, Kind::Color, Kind::Overlay};
 
     auto randomBitmap = [&](Kind kind) {
-        Bitmap b = Bitmap::Create(kind, pick(1, 5), pick(1, 4));
+        Bitmap b = Bitmap::Create(kind, span(1, 5), span(1, 4));
         for (LONG y = 0; y < b.Height(); ++y)
             for (LONG x = 0; x < b.Width(); ++x)
                 if (pick(0, 3)) b.SetPixel(x, y, colour());
         return b;
     };
 
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const Kind dk = kinds[pick(0, 2)];
         const Kind sk = kinds[pick(0, 1)];
         Bitmap db = randomBitmap(dk);
@@ -136,20 +143,20 @@ TEST(BlitSweepTest, RandomTransfersMatchThePlainReference) {
         POINT origin{};
         gdi::Region clip;
         for (int n = pick(0, 3); n > 0; --n) {
-            const int l = pick(-3, 5), t = pick(-3, 4);
-            clip.Union(gdi::Region(RECT{l, t, l + pick(1, 4), t + pick(1, 4)}));
+            const int l = span(-3, 5), t = span(-3, 4);
+            clip.Union(gdi::Region(RECT{l, t, l + span(1, 4), t + span(1, 4)}));
         }
         std::unique_ptr<DC> dd;
         std::vector<RECT> damage;
         if (form == 2) {
-            origin = POINT{pick(-2, 2), pick(-2, 2)};
+            origin = POINT{span(-2, 2), span(-2, 2)};
             dd = DC::ForSurface(&db, origin, clip, [&](const RECT& r) { damage.push_back(r); });
         } else {
             dd = DC::CreateCompatibleDC(nullptr);
             dd->SelectObject(&db);
             if (form == 1) dd->SelectClipRgn(&clip);
         }
-        const POINT sOrigin = pick(0, 3) ? POINT{} : POINT{pick(-2, 2), pick(-2, 2)};
+        const POINT sOrigin = pick(0, 3) ? POINT{} : POINT{span(-2, 2), span(-2, 2)};
         std::unique_ptr<DC> sd;
         if (sOrigin == POINT{}) {
             sd = DC::CreateCompatibleDC(nullptr);
@@ -163,8 +170,8 @@ TEST(BlitSweepTest, RandomTransfersMatchThePlainReference) {
         sd->SetBkColor(colour());
 
         for (int step = 0; step < 3; ++step) {
-            Transfer t{pick(-4, 6), pick(-4, 5), pick(-1, 8), pick(-1, 7),     pick(-3, 5),
-                       pick(-3, 4), pick(-1, 8), pick(-1, 7), rops[pick(0, 3)]};
+            Transfer t{span(-4, 6), span(-4, 5), span(-1, 8), span(-1, 7),     span(-3, 5),
+                       span(-3, 4), span(-1, 8), span(-1, 7), rops[pick(0, 3)]};
             if (pick(0, 1)) t.ws = t.w, t.hs = t.h;  // plain BitBlt geometry
             Snapshot want = Take(db);
             const Snapshot before = want;
@@ -196,6 +203,16 @@ TEST(BlitSweepTest, RandomTransfersMatchThePlainReference) {
             }
         }
     }
+}
+
+TEST(BlitSweepTest, RandomTransfersMatchThePlainReference) {
+    SweepTransfers(0x9A7C0DE, 3000, 1);
+}
+
+// Overlay storage comes in tiles: transfers across tile edges, clipped and
+// stretched, land exactly as on one plane.
+TEST(BlitSweepTest, TransfersAcrossOverlayTilesMatchThePlainReference) {
+    SweepTransfers(0x71E5, 150, 29);
 }
 
 }  // namespace
@@ -442,9 +459,10 @@ void Restore(Bitmap& b, const Snapshot& s) {
                 b.MonoRow(y)[x] = static_cast<std::uint8_t>(s.value[at]);
                 continue;
             }
-            b.ColorRow(y)[x] = s.value[at];
             if (b.GetKind() == Kind::Overlay)
-                const_cast<std::uint32_t*>(b.KeepRow(y))[x] = s.keep[at];
+                b.SetOverlayPixel(x, y, s.value[at], s.keep[at]);
+            else
+                b.ColorRow(y)[x] = s.value[at];
         }
 }
 

@@ -71,7 +71,7 @@ inline std::unique_ptr<gdi::DC> Memory(gdi::Bitmap& b) {
 // The composed function of an overlay pixel shown over a background colour.
 inline COLORREF OverBackground(const gdi::Bitmap& overlay, LONG x, LONG y, COLORREF bg) {
     const std::uint32_t bgStored = ((bg & 0xFF) << 16) | (bg & 0xFF00) | ((bg >> 16) & 0xFF);
-    const std::uint32_t v = (bgStored & overlay.KeepRow(y)[x]) ^ overlay.ColorRow(y)[x];
+    const std::uint32_t v = (bgStored & overlay.OverlayKeep(x, y)) ^ overlay.OverlaySet(x, y);
     return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
 }
 

@@ -217,6 +217,26 @@ QVarLengthArray<SurfaceMap::Piece, 4> SurfaceMap::Pieces(const QRect& device) co
     return out;
 }
 
+QVarLengthArray<SurfaceMap::Piece, 4> SurfaceMap::Shown(const QRect& store) const {
+    QVarLengthArray<Piece, 4> out;
+    if (store.isEmpty()) return out;
+    if (Plain()) {
+        const QRect device = store.translated(artOrigin - nativeOrigin);
+        out.push_back(Piece{store, device, device, 1});
+        return out;
+    }
+    for (const MonitorScale& m : monitors) {
+        const QRect a = store.translated(artOrigin).intersected(m.Art());
+        if (a.isEmpty()) continue;
+        const QRect target(m.ArtToNative(a.topLeft()) - nativeOrigin, a.size() * m.scale);
+        // A partly shown last art pixel stops at the monitor's edge.
+        const QRect clip = target.intersected(m.Native().translated(-nativeOrigin));
+        if (clip.isEmpty()) continue;
+        out.push_back(Piece{a.translated(-artOrigin), target, clip, m.scale});
+    }
+    return out;
+}
+
 QRect ScaledOut(const QRect& r, qreal by) {
     if (r.isEmpty()) return {};
     const int left = static_cast<int>(std::floor(r.x() * by + 1e-6));

@@ -103,8 +103,26 @@ struct SurfaceMap {
         QRect target;
         QRect clip;
         int scale;
+
+        // The device pixels, on the piece's monitor, that show `part` of
+        // its store.
+        QRect Device(const QRect& part) const {
+            return QRect(target.topLeft() + (part.topLeft() - store.topLeft()) * scale,
+                         part.size() * scale)
+                .intersected(clip);
+        }
+        // The store pixel whose block holds a device pixel of the piece.
+        QPoint StoreAt(QPoint device) const {
+            return store.topLeft() +
+                   QPoint((device.x() - target.x()) / scale, (device.y() - target.y()) / scale);
+        }
     };
     QVarLengthArray<Piece, 4> Pieces(const QRect& device) const;
+    // Where a rectangle of the store shows: per monitor, its part of the
+    // store, that part's blocks (`target`) and those of their device pixels
+    // that lie on the monitor (`clip`). At scale 1 everywhere, the rectangle
+    // itself, as it is.
+    QVarLengthArray<Piece, 4> Shown(const QRect& store) const;
 };
 
 // A rectangle's outward cover after scaling: every pixel it touches.

@@ -1,167 +1,118 @@
 #include <QGuiApplication>
-#include <QImage>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
+#include <QSurfaceFormat>
 #include <QTimer>
-#include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/base/log.h"
 #include "platform/window/desktop_surface.h"
 #include "platform/window/qt/qt_art_scale.h"
+#include "platform/window/qt/qt_overlay_presenter.h"
 #include "platform/window/qt/qt_x11.h"
 
 namespace platform::window {
 
 namespace {
 
-constexpr std::uint32_t kKeepAll = 0x00FFFFFF;
-
-bool Opaque(std::uint32_t keep, std::uint32_t set) {
-    return !(keep == kKeepAll && set == 0);
-}
-
-// The widget that shows the overlay store.
-class SurfaceWidget : public QWidget {
+// The native window that shows the overlay store. It has no toolkit
+// backing store (that would be a second screen-sized copy of the pixels):
+// changed pixels go to the X server directly.
+class SurfaceWindow : public QWindow {
 public:
-    SurfaceWidget(Window* surface, bool translucent)
+    // `asDesktop`: the window type will say "desktop" to the window manager
+    // (set on the native window before it is mapped). Otherwise it is a
+    // tool window: sway tiles X11 windows of the desktop type like ordinary
+    // ones, and floats tool windows. The flags keep it undecorated, below,
+    // click-through and without focus either way.
+    SurfaceWindow(platform::window::Window* surface, bool translucent, bool asDesktop)
         : m_surface(surface), m_translucent(translucent) {
-        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
-                       Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_TranslucentBackground, translucent);
-        setAttribute(Qt::WA_OpaquePaintEvent, !translucent);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        setWindowTitle(QStringLiteral("Purrl! desktop"));
-        m_maskTimer.setSingleShot(true);
-        QObject::connect(&m_maskTimer, &QTimer::timeout, this, [this] { Present(); });
+        setFlags((asDesktop ? Qt::Window : Qt::Tool) | Qt::FramelessWindowHint |
+                 Qt::WindowStaysOnBottomHint | Qt::WindowTransparentForInput |
+                 Qt::WindowDoesNotAcceptFocus);
+        setSurfaceType(QSurface::RasterSurface);
+        if (translucent) {
+            QSurfaceFormat f = format();
+            f.setAlphaBufferSize(8);
+            setFormat(f);
+        }
+        setTitle(QStringLiteral("Purrl! desktop"));
+        m_presentTimer.setSingleShot(true);
+        QObject::connect(&m_presentTimer, &QTimer::timeout, this, [this] { Present(); });
     }
 
     bool Translucent() const { return m_translucent; }
+    // The window's shape, in its device pixels.
+    QRegion Shape() const {
+        return m_map.Plain() ? m_shape.Shape() : x11::DeviceRegion(m_map, m_shape.Shape());
+    }
+    const art::SurfaceMap& Map() const { return m_map; }
 
     // Where the store's art pixels show on each monitor.
-    void SetMap(art::SurfaceMap map) { m_map = std::move(map); }
+    void SetMap(art::SurfaceMap map) {
+        m_map = std::move(map);
+        if (m_presenter) m_presenter->SetMap(m_map);
+    }
 
-    // A changed rectangle of the store (surface coordinates).
+    // Makes the native window and what presents on it (before mapping).
+    void Prepare() {
+        create();
+        if (!m_presenter) {
+            m_presenter = std::make_unique<x11::OverlayPresenter>(winId(), m_translucent);
+            m_presenter->SetMap(m_map);
+        }
+    }
+
+    // A changed rectangle of the store (surface coordinates), presented
+    // once the batch of drawing it belongs to is done.
     void Damaged(const QRect& r) {
-        if (m_translucent) {
-            update(m_map.LogicalFromDevice(m_map.DeviceFromStore(r)));
-            return;
-        }
-        m_dirty += m_map.LogicalFromDevice(m_map.DeviceFromStore(r));
-        // The mask follows the painted pixels of the changed part only.
-        gdi::Bitmap& store = m_surface->BackingStore();
-        const QRect c = r.intersected(QRect(0, 0, store.Width(), store.Height()));
-        if (c.isEmpty()) return;
-        QRegion painted;
-        for (int y = c.top(); y <= c.bottom(); ++y) {
-            const std::uint32_t* set = store.ColorRow(y);
-            const std::uint32_t* keep = store.KeepRow(y);
-            int x = c.left();
-            while (x <= c.right()) {
-                while (x <= c.right() && !Opaque(keep[x], set[x])) ++x;
-                const int start = x;
-                while (x <= c.right() && Opaque(keep[x], set[x])) ++x;
-                if (x > start) painted += QRect(start, y, x - start, 1);
-            }
-        }
-        m_mask = m_mask.subtracted(m_map.DeviceFromStore(c)).united(m_map.DeviceFromStore(painted));
-        if (!m_maskTimer.isActive()) m_maskTimer.start(0);
+        m_dirty += r;
+        if (!m_presentTimer.isActive()) m_presentTimer.start(0);
     }
 
-    // Once per batch of drawing: the mask first, then the pixels. The X
-    // server keeps nothing outside a window's shape, so pixels flushed
-    // before the shape grows over them would be lost.
     void Present() {
-        ApplyMask();
-        if (!m_dirty.isEmpty() && isVisible()) repaint(m_dirty);
+        m_presentTimer.stop();
+        if (m_dirty.isEmpty()) return;
+        const gdi::Bitmap& store = m_surface->BackingStore();
+        const QRegion dirty = m_dirty.intersected(QRect(0, 0, store.Width(), store.Height()));
         m_dirty = QRegion();
+        x11::ShapeTracker::Change change;
+        if (!m_translucent) change = m_shape.Update(store, dirty);
+        if (m_presenter) m_presenter->Present(store, dirty, change);
     }
 
-    void ResetMask() {
-        m_mask = QRegion();
+    void ResetShape() {
+        m_shape.Reset();
         m_dirty = QRegion();
-        ApplyMask();
+        if (m_presenter) m_presenter->ClearShape();
     }
 
 protected:
-    void paintEvent(QPaintEvent* e) override {
-        gdi::Bitmap& store = m_surface->BackingStore();
-        if (store.IsEmpty()) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        // In device pixels: each monitor shows its part of the store with
-        // every art pixel an equal block of its scale.
-        const qreal dpr = devicePixelRatioF();
-        p.scale(1 / dpr, 1 / dpr);
-        const QRect bounds(0, 0, store.Width(), store.Height());
-        for (const QRect& dirty : e->region()) {
-            for (const art::SurfaceMap::Piece& piece : m_map.Pieces(art::ScaledOut(dirty, dpr))) {
-                const QRect r = piece.store.intersected(bounds);
-                if (r.isEmpty()) continue;
-                const int scale = piece.scale;
-                const QPoint at =
-                    piece.target.topLeft() + (r.topLeft() - piece.store.topLeft()) * scale;
-                p.setClipRect(piece.clip);
-                // In bands: the first repaint covers the whole screen, and one
-                // image of it would double the surface's memory for a moment.
-                constexpr int kBand = 64;
-                QImage part(r.width(), std::min(kBand, r.height()),
-                            QImage::Format_ARGB32_Premultiplied);
-                for (int top = 0; top < r.height(); top += kBand) {
-                    const int rows = std::min(kBand, r.height() - top);
-                    for (int y = 0; y < rows; ++y) {
-                        const int sy = r.top() + top + y;
-                        const std::uint32_t* set = store.ColorRow(sy) + r.left();
-                        const std::uint32_t* keep = store.KeepRow(sy) + r.left();
-                        auto* out = reinterpret_cast<std::uint32_t*>(part.scanLine(y));
-                        for (int x = 0; x < r.width(); ++x)
-                            out[x] = Opaque(keep[x], set[x]) ? (0xFF000000u | set[x]) : 0u;
-                    }
-                    p.drawImage(
-                        QRect(at.x(), at.y() + top * scale, r.width() * scale, rows * scale), part,
-                        QRect(0, 0, r.width(), rows));
-                }
-            }
-        }
+    void exposeEvent(QExposeEvent*) override {
+        // Exposures are rare (a window over the cat moved) and the drawn
+        // part is small: all of it again.
+        if (isExposed() && m_presenter)
+            m_presenter->PresentAll(m_surface->BackingStore(), m_shape.Shape());
     }
 
 private:
-    void ApplyMask() {
-        if (m_translucent) return;
-        // An empty region would remove the mask and show the whole surface:
-        // a pixel outside it masks everything away instead.
-        const QRegion mask = m_mask.isEmpty() ? QRegion(-1, -1, 1, 1) : m_mask;
-        // The mask is in device pixels. The toolkit's own takes logical ones,
-        // which at another ratio cannot name every device pixel: the cat's
-        // edge would gain or lose a line. X11 takes the device pixels.
-        if (m_map.dpr == 1)
-            setMask(mask);
-        else if (x11::Available())
-            x11::SetBoundingShape(winId(), mask);
-        else
-            setMask(m_map.LogicalFromDevice(mask));
-    }
-
-    Window* m_surface;
+    platform::window::Window* m_surface;  // (QSurface has a "Window" of its own)
     bool m_translucent;
     art::SurfaceMap m_map;
-    QRegion m_mask;   // device pixels
-    QRegion m_dirty;  // changed since the last presentation (logical)
-    QTimer m_maskTimer;
+    x11::ShapeTracker m_shape;  // in store pixels
+    std::unique_ptr<x11::OverlayPresenter> m_presenter;
+    QRegion m_dirty;  // changed since the last presentation
+    QTimer m_presentTimer;
 };
 
 }  // namespace
 
 struct DesktopSurface::Native {
-    QPointer<SurfaceWidget> widget;
+    QPointer<SurfaceWindow> window;
     QMetaObject::Connection screens;
 };
 
@@ -179,7 +130,7 @@ DesktopSurface::DesktopSurface(Desktop& desktop)
 
 DesktopSurface::~DesktopSurface() {
     Hide();
-    delete m_native->widget.data();
+    delete m_native->window.data();
     m_desktop.RemoveTopLevel(&m_progman);
     if (m_desktop.GetDesktopWindow() == m_surface.get()) m_desktop.SetDesktopWindow(nullptr);
 }
@@ -195,33 +146,32 @@ void DesktopSurface::Show() {
             "it runs through XWayland, where it can");
         return;
     }
-    const bool translucent = x11::CompositorRunning() || x11::ThroughXWayland();
-    if (m_native->widget && m_native->widget->Translucent() != translucent) {
+    const bool xwayland = x11::ThroughXWayland();
+    const bool translucent = x11::CompositorRunning() || xwayland;
+    if (m_native->window && m_native->window->Translucent() != translucent) {
         // A compositor came or went: the native window needs the other visual.
-        delete m_native->widget.data();
+        delete m_native->window.data();
     }
-    const bool created = !m_native->widget;
+    const bool created = !m_native->window;
     if (created) {
-        auto* w = new SurfaceWidget(m_surface.get(), translucent);
-        m_native->widget = w;
-        m_surface->SetPresenter([w = QPointer<SurfaceWidget>(w)](const RECT& r) {
+        auto* w = new SurfaceWindow(m_surface.get(), translucent, !xwayland);
+        m_native->window = w;
+        m_surface->SetPresenter([w = QPointer<SurfaceWindow>(w)](const RECT& r) {
             if (w) w->Damaged(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
         });
     }
-    SurfaceWidget* w = m_native->widget;
-    auto fit = [this, w = QPointer<SurfaceWidget>(w)] {
+    SurfaceWindow* w = m_native->window;
+    auto fit = [this, w = QPointer<SurfaceWindow>(w)] {
         if (!w) return;
         // The store is in art pixels over every monitor at its own scale; the
         // window covers the monitors' native pixels, laid out for the ratio
         // of the monitor it is on.
         art::SurfaceMap map = art::SurfaceMap::Over(art::PresentMonitors(), 1);
         const QRect native = map.NativeBounds();
-        const art::MonitorScale* home = nullptr;
-        if (const QWindow* handle = w->windowHandle(); handle && handle->screen()) {
-            home = art::AtNative(map.monitors, handle->screen()->geometry().topLeft());
-        } else {
-            home = art::AtNative(map.monitors, native.center());
-        }
+        const QScreen* screen = w->screen();
+        const art::MonitorScale* home =
+            screen ? art::AtNative(map.monitors, screen->geometry().topLeft())
+                   : art::AtNative(map.monitors, native.center());
         const art::MonitorScale place = home ? *home : art::MonitorScale::Of(nullptr);
         map.dpr = place.dpr;
         const QRect all = map.ArtBounds();
@@ -241,7 +191,7 @@ void DesktopSurface::Show() {
             QRect(tl.toPoint(), QSize(static_cast<int>(std::ceil(native.width() / map.dpr)),
                                       static_cast<int>(std::ceil(native.height() / map.dpr)))));
         w->SetMap(std::move(map));
-        w->ResetMask();
+        w->ResetShape();
         m_surface->UpdateWindow();
     };
     fit();
@@ -253,15 +203,18 @@ void DesktopSurface::Show() {
         // A monitor plugged in or unplugged while the cat is out: the surface
         // covers the new virtual screen once the screen list has settled.
         // These go with the widget at the end of desktop mode.
-        const auto settled = [w = QPointer<SurfaceWidget>(w), fit] {
+        const auto settled = [w = QPointer<SurfaceWindow>(w), fit] {
             if (w) QTimer::singleShot(0, w, fit);
         };
         QObject::connect(qGuiApp, &QGuiApplication::screenAdded, w,
                          [settled](QScreen*) { settled(); });
         QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, w,
                          [settled](QScreen*) { settled(); });
+        // On a monitor of another ratio the window needs another logical
+        // geometry to cover the same native pixels.
+        QObject::connect(w, &QWindow::screenChanged, w, [settled](QScreen*) { settled(); });
         QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, w,
-                         [this, w = QPointer<SurfaceWidget>(w), fit, settled](QScreen* primary) {
+                         [this, w = QPointer<SurfaceWindow>(w), fit, settled](QScreen* primary) {
                              // The old primary screen's signal may have gone with it.
                              if (!w || !primary) return;
                              QObject::disconnect(m_native->screens);
@@ -271,15 +224,10 @@ void DesktopSurface::Show() {
                          });
     }
     if (!w->isVisible()) {
-        if (x11::Available()) x11::SetSkipTaskbarAndPager(w->winId());
-        // On a monitor of another ratio the window needs another logical
-        // geometry to cover the same native pixels.
-        if (created) {
-            w->winId();
-            QObject::connect(w->windowHandle(), &QWindow::screenChanged, w,
-                             [w = QPointer<SurfaceWidget>(w), fit](QScreen*) {
-                                 if (w) QTimer::singleShot(0, w, fit);
-                             });
+        w->Prepare();
+        if (x11::Available()) {
+            if (!xwayland) x11::SetDesktopWindowType(w->winId());
+            x11::SetSkipTaskbarAndPager(w->winId());
         }
         w->show();
         if (x11::Available()) {
@@ -293,10 +241,10 @@ void DesktopSurface::Show() {
 }
 
 void DesktopSurface::Hide() {
-    if (SurfaceWidget* w = m_native->widget) {
+    if (SurfaceWindow* w = m_native->window) {
         QObject::disconnect(m_native->screens);
-        // The native window goes too: the toolkit keeps a screen-sized copy
-        // of a window's pixels for as long as the window exists.
+        // The native window goes too: every desktop mode picks the visual
+        // for the compositor of its time.
         w->hide();
         delete w;
     }
@@ -305,11 +253,40 @@ void DesktopSurface::Hide() {
 }
 
 bool DesktopSurface::IsShown() const {
-    return m_native->widget && m_native->widget->isVisible();
+    return m_native->window && m_native->window->isVisible();
+}
+
+std::vector<std::uint32_t> DesktopSurface::Picture(const RECT& device) const {
+    const QRect d(device.left, device.top, device.right - device.left, device.bottom - device.top);
+    std::vector<std::uint32_t> out(d.isEmpty() ? 0 : static_cast<size_t>(d.width()) * d.height());
+    SurfaceWindow* w = m_native->window;
+    if (!w || out.empty()) return out;
+    std::vector<std::uint32_t> row;
+    for (const art::SurfaceMap::Piece& piece : w->Map().Pieces(d)) {
+        const QRect part = piece.clip.intersected(d);
+        if (part.isEmpty()) continue;
+        row.resize(static_cast<size_t>(part.width()));
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            x11::ComposeDevice(m_surface->BackingStore(), piece,
+                               QRect(part.left(), y, part.width(), 1), row.data());
+            std::copy(row.begin(), row.end(),
+                      out.begin() + static_cast<long>(y - d.top()) * d.width() +
+                          (part.left() - d.left()));
+        }
+    }
+    return out;
+}
+
+std::vector<RECT> DesktopSurface::Shape() const {
+    std::vector<RECT> out;
+    if (m_native->window)
+        for (const QRect& r : m_native->window->Shape())
+            out.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    return out;
 }
 
 bool DesktopSurface::IsTranslucent() const {
-    return m_native->widget && m_native->widget->Translucent();
+    return m_native->window && m_native->window->Translucent();
 }
 
 }  // namespace platform::window

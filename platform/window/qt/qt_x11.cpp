@@ -169,6 +169,15 @@ bool ThroughXWayland() {
     return false;
 }
 
+void SetDesktopWindowType(WId window) {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    const xcb_atom_t type = Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
+                        Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
+    xcb_flush(c);
+}
+
 void SetSkipTaskbarAndPager(WId window) {
     xcb_connection_t* c = Connection();
     if (!c) return;

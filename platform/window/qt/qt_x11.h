@@ -37,6 +37,9 @@ private:
 // window, so a window with alpha is transparent there even where no X
 // client owns the compositing selection (sway's XWayland has none).
 bool ThroughXWayland();
+// _NET_WM_WINDOW_TYPE is DESKTOP (before mapping): stacked below every other
+// window, panels included, by the window manager.
+void SetDesktopWindowType(WId window);
 // _NET_WM_STATE gets SKIP_TASKBAR and SKIP_PAGER (before mapping).
 void SetSkipTaskbarAndPager(WId window);
 // The state a withdrawn window asks to be mapped in: WM_HINTS initial_state

@@ -171,6 +171,40 @@ TEST(ArtScale, SurfaceOnOneMonitorAtAFractionalRatio) {
     EXPECT_EQ(pieces[0].target, QRect(10, 10, 4, 2));
 }
 
+// What the desktop surface sends for a store rectangle: per monitor its
+// part and the device pixels of that part's blocks, never past the monitor.
+TEST(ArtScale, AStoreRectangleShowsAsBlocksOnEachMonitor) {
+    const SurfaceMap mixed = SurfaceMap::Over(OnePlusTwo(), 1);
+    const auto across = mixed.Shown(QRect(1915, 10, 10, 4));
+    ASSERT_EQ(across.size(), 2);
+    EXPECT_EQ(across[0].store, QRect(1915, 10, 5, 4));
+    EXPECT_EQ(across[0].clip, QRect(1915, 10, 5, 4));
+    EXPECT_EQ(across[1].store, QRect(1920, 10, 5, 4));
+    EXPECT_EQ(across[1].clip, QRect(1920, 20, 10, 8));
+    EXPECT_EQ(across[1].Device(QRect(1922, 11, 1, 1)), QRect(1924, 22, 2, 2));
+    EXPECT_EQ(across[1].StoreAt(QPoint(1925, 23)), QPoint(1922, 11));
+    // Below the right monitor's art nothing shows it.
+    EXPECT_TRUE(mixed.Shown(QRect(2000, 600, 10, 10)).isEmpty());
+
+    // An odd native size at 2: the last art pixel's block is cut at the edge.
+    const SurfaceMap odd =
+        SurfaceMap::Over({MonitorScale::Make(QPoint(0, 0), QSize(1921, 1081), 2)}, 2);
+    const auto corner = odd.Shown(QRect(959, 539, 2, 2));
+    ASSERT_EQ(corner.size(), 1);
+    EXPECT_EQ(corner[0].target, QRect(1918, 1078, 4, 4));
+    EXPECT_EQ(corner[0].clip, QRect(1918, 1078, 3, 3));
+
+    // At scale 1 everywhere: the rectangle as it is, also where no monitor is.
+    const SurfaceMap plain =
+        SurfaceMap::Over({MonitorScale::Make(QPoint(0, 0), QSize(1920, 1080), 1),
+                          MonitorScale::Make(QPoint(1920, 0), QSize(1280, 1024), 1)},
+                         1);
+    const auto gap = plain.Shown(QRect(2000, 1030, 8, 8));
+    ASSERT_EQ(gap.size(), 1);
+    EXPECT_EQ(gap[0].clip, QRect(2000, 1030, 8, 8));
+    EXPECT_EQ(gap[0].scale, 1);
+}
+
 TEST(ArtScale, ScaledOutCoversEveryTouchedPixel) {
     EXPECT_EQ(ScaledOut(QRect(1, 1, 2, 2), 1.5), QRect(1, 1, 4, 4));  // 1.5 .. 4.5
     EXPECT_EQ(ScaledOut(QRect(2, 2, 2, 2), 1.5), QRect(3, 3, 3, 3));  // 3 .. 6

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QScreen>
-#include <QWidget>
+#include <QWindow>
 
 #include "platform/window/desktop_surface.h"
+#include "platform/window/qt/qt_overlay_presenter.h"
 #include "test_util.h"
 
 using namespace platform::window;
@@ -13,10 +14,17 @@ using window_test::Pump;
 
 namespace {
 
-QWidget* SurfaceWidget() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowTitle() == QStringLiteral("Purrl! desktop")) return w;
+QWindow* SurfaceWindow() {
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->title() == QStringLiteral("Purrl! desktop")) return w;
     return nullptr;
+}
+
+QRegion ShapeOf(const DesktopSurface& surface) {
+    QRegion shape;
+    for (const RECT& r : surface.Shape())
+        shape += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return shape;
 }
 
 QRect VirtualScreen() {
@@ -54,15 +62,13 @@ TEST(DesktopSurface, ShownOverTheVirtualScreenBelowAndClickThrough) {
     DesktopSurface surface(desktop);
     surface.Show();
     ASSERT_TRUE(surface.IsShown());
-    QWidget* w = SurfaceWidget();
+    QWindow* w = SurfaceWindow();
     ASSERT_NE(w, nullptr);
-    const Qt::WindowFlags f = w->windowFlags();
-    for (Qt::WindowType flag : {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnBottomHint,
+    const Qt::WindowFlags f = w->flags();
+    for (Qt::WindowType flag : {Qt::FramelessWindowHint, Qt::WindowStaysOnBottomHint,
                                 Qt::WindowTransparentForInput, Qt::WindowDoesNotAcceptFocus})
         EXPECT_TRUE(f.testFlag(flag)) << flag;
     EXPECT_FALSE(f.testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(w->testAttribute(Qt::WA_ShowWithoutActivating));
-    EXPECT_EQ(w->focusPolicy(), Qt::NoFocus);
     EXPECT_FALSE(surface.IsTranslucent());  // no compositor offscreen
 
     const QRect all = VirtualScreen();
@@ -76,40 +82,78 @@ TEST(DesktopSurface, ShownOverTheVirtualScreenBelowAndClickThrough) {
     surface.Hide();
     EXPECT_FALSE(surface.IsShown());
     EXPECT_TRUE(surface.Surface().BackingStore().IsEmpty());
-    EXPECT_EQ(SurfaceWidget(), nullptr) << "no native window is kept between desktop modes";
+    EXPECT_EQ(SurfaceWindow(), nullptr) << "no native window is kept between desktop modes";
     // Shown again: a new window over the virtual screen as it is now (a
     // monitor may have come or gone in between).
     surface.Show();
-    QWidget* again = SurfaceWidget();
+    QWindow* again = SurfaceWindow();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->isVisible());
     EXPECT_EQ(again->geometry(), VirtualScreen());
     EXPECT_EQ(surface.Surface().BackingStore().Width(), VirtualScreen().width());
 }
 
-TEST(DesktopSurface, RepaintingClearsItAndTheMaskFollowsThePaint) {
+TEST(DesktopSurface, RepaintingClearsItAndTheShapeFollowsThePaint) {
     Desktop desktop;
     DesktopSurface surface(desktop);
     surface.Show();
-    QWidget* w = SurfaceWidget();
-    ASSERT_NE(w, nullptr);
     Window& s = surface.Surface();
     {
         auto dc = s.GetWindowDC();
         dc->FillSolidRect(RECT{100, 100, 130, 120}, RGB(10, 20, 30));
+        // Across a tile's edge of the store, too.
+        dc->FillSolidRect(RECT{60, 60, 70, 70}, RGB(1, 2, 3));
     }
     EXPECT_FALSE(s.BackingStore().IsTransparent(110, 110));
     EXPECT_EQ(s.BackingStore().GetPixel(110, 110), RGB(10, 20, 30));
     Pump(30);
     // Without a compositor only the painted pixels are part of the window.
-    EXPECT_EQ(w->mask(), QRegion(100, 100, 30, 20));
+    EXPECT_EQ(ShapeOf(surface), QRegion(100, 100, 30, 20) + QRegion(60, 60, 10, 10));
+
+    // The cat moves on: what it left goes from the shape, what it covers comes.
+    {
+        auto dc = s.GetWindowDC();
+        dc->ClearToTransparent(RECT{100, 100, 130, 120});
+        dc->FillSolidRect(RECT{120, 110, 140, 125}, RGB(10, 20, 30));
+    }
+    Pump(30);
+    EXPECT_EQ(ShapeOf(surface), QRegion(120, 110, 20, 15) + QRegion(60, 60, 10, 10));
 
     // The desktop's repaint: the whole surface, erased.
     s.InvalidateRect(nullptr, TRUE);
     s.UpdateWindow();
     EXPECT_TRUE(s.BackingStore().IsTransparent(110, 110));
     EXPECT_TRUE(s.BackingStore().IsTransparent(129, 119));
+    EXPECT_EQ(s.BackingStore().OverlayTiles(), 0u) << "a clear store holds no pixels";
     Pump(30);
-    EXPECT_FALSE(w->mask().contains(QPoint(110, 110)));
-    EXPECT_FALSE(w->mask().intersects(w->rect()));
+    EXPECT_TRUE(surface.Shape().empty());
+}
+
+TEST(DesktopSurface, AShapeChangeHoldsOnlyThePixelsThatChanged) {
+    // Pixels that stay painted are in neither list, so the X server has
+    // nothing to expose or recompute for them.
+    gdi::Bitmap store = gdi::Bitmap::Create(gdi::Bitmap::Kind::Overlay, 400, 300);
+    auto dc = gdi::DC::ForSurface(&store, POINT{0, 0}, gdi::Region(RECT{0, 0, 400, 300}));
+    x11::ShapeTracker shape;
+    dc->FillSolidRect(RECT{50, 50, 90, 80}, RGB(9, 9, 9));
+    x11::ShapeTracker::Change c = shape.Update(store, QRegion(0, 0, 400, 300));
+    EXPECT_EQ(c.added, QRegion(50, 50, 40, 30));
+    EXPECT_TRUE(c.removed.isEmpty());
+
+    // Moved 4 px right: erase and draw within one changed area.
+    dc->ClearToTransparent(RECT{50, 50, 90, 80});
+    dc->FillSolidRect(RECT{54, 50, 94, 80}, RGB(9, 9, 9));
+    c = shape.Update(store, QRegion(50, 50, 44, 30));
+    EXPECT_EQ(c.removed, QRegion(50, 50, 4, 30));
+    EXPECT_EQ(c.added, QRegion(90, 50, 4, 30));
+    EXPECT_EQ(shape.Shape(), QRegion(54, 50, 40, 30));
+
+    // Drawn again the same: no change at all.
+    dc->FillSolidRect(RECT{54, 50, 94, 80}, RGB(7, 7, 7));
+    c = shape.Update(store, QRegion(54, 50, 40, 30));
+    EXPECT_TRUE(c.removed.isEmpty());
+    EXPECT_TRUE(c.added.isEmpty());
+    // Outside the changed area nothing is looked at or lost.
+    c = shape.Update(store, QRegion(200, 200, 10, 10));
+    EXPECT_EQ(shape.Shape(), QRegion(54, 50, 40, 30));
 }

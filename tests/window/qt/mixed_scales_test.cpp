@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/window/desktop_surface.h"
 #include "platform/window/frame.h"
@@ -39,9 +40,9 @@ TEST_F(MixedScales, TheDesktopCoversEachMonitorAtItsScale) {
     const std::vector<RECT> monitors{{0, 0, 1920, 1080}, {1920, 0, 2560, 512}};
     EXPECT_EQ(desktop.GetMonitors(), monitors);
     EXPECT_EQ(surface.Surface().GetWindowRect(), (RECT{0, 0, 2560, 1080}));
-    QWidget* w = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (t->windowTitle() == QStringLiteral("Purrl! desktop")) w = t;
+    QWindow* w = nullptr;
+    for (QWindow* t : QGuiApplication::topLevelWindows())
+        if (t->title() == QStringLiteral("Purrl! desktop")) w = t;
     ASSERT_NE(w, nullptr);
     // Every native pixel of both monitors, from the scale-1 one.
     EXPECT_EQ(w->geometry(), QRect(0, 0, 3200, 1080));
@@ -54,20 +55,21 @@ TEST_F(MixedScales, TheDesktopCoversEachMonitorAtItsScale) {
     Pump(20);
     // Without a compositor the window's shape is the painted pixels: art
     // (1925, 5) is native 1920 + 2 * 5, 2 * 5, a 2 x 2 block.
-    EXPECT_EQ(w->mask(), QRegion(1900, 5, 1, 1) + QRegion(1930, 10, 2, 2));
-    // The pixels: rendering a masked widget puts the top left of what the
-    // mask shows at the target's origin.
-    QImage picture(w->size(), QImage::Format_ARGB32);
-    picture.fill(Qt::transparent);
-    w->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    const QPoint o = w->mask().boundingRect().topLeft();
-    auto at = [&](int x, int y) { return picture.pixel(x - o.x(), y - o.y()); };
-    EXPECT_EQ(at(1900, 5), qRgb(255, 0, 0));
-    EXPECT_EQ(qAlpha(at(1901, 5)), 0);
+    QRegion shape;
+    for (const RECT& r : surface.Shape())
+        shape += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    EXPECT_EQ(shape, QRegion(1900, 5, 1, 1) + QRegion(1930, 10, 2, 2));
+    // The pixels the window shows there, across the seam.
+    const RECT area{1895, 0, 1935, 15};
+    const std::vector<std::uint32_t> picture = surface.Picture(area);
+    ASSERT_EQ(picture.size(), 40u * 15u);
+    auto at = [&](int x, int y) { return picture[(y - area.top) * 40 + (x - area.left)]; };
+    EXPECT_EQ(at(1900, 5), 0xFFFF0000u);
+    EXPECT_EQ(at(1901, 5), 0u);
     for (int y = 9; y <= 12; ++y)
         for (int x = 1929; x <= 1932; ++x) {
             const bool inside = x >= 1930 && x <= 1931 && y >= 10 && y <= 11;
-            EXPECT_EQ(at(x, y), inside ? qRgb(0, 255, 0) : qRgba(0, 0, 0, 0)) << x << "," << y;
+            EXPECT_EQ(at(x, y), inside ? 0xFF00FF00u : 0u) << x << "," << y;
         }
     surface.Hide();
 }

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 #include "platform/window/desktop_surface.h"
@@ -120,9 +121,9 @@ TEST(FractionalScale, TheDesktopSurfaceDrawsEachArtPixelAsAnEqualBlock) {
     DesktopSurface surface(desktop);
     surface.Show();
     Pump(20);
-    QWidget* w = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (t->windowTitle() == QStringLiteral("Purrl! desktop")) w = t;
+    QWindow* w = nullptr;
+    for (QWindow* t : QGuiApplication::topLevelWindows())
+        if (t->title() == QStringLiteral("Purrl! desktop")) w = t;
     ASSERT_NE(w, nullptr);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize native(qRound(screen->geometry().width() * 1.5),
@@ -131,12 +132,33 @@ TEST(FractionalScale, TheDesktopSurfaceDrawsEachArtPixelAsAnEqualBlock) {
     EXPECT_EQ(r.right - r.left, (native.width() + 1) / 2);
     EXPECT_EQ(r.bottom - r.top, (native.height() + 1) / 2);
     EXPECT_GE(std::ceil(w->width() * 1.5), native.width()) << "covers every device pixel";
+    EXPECT_GE(std::ceil(w->height() * 1.5), native.height());
     {
         auto dc = surface.Surface().GetWindowDC();
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x) dc->FillSolidRect(RECT{x, y, x + 1, y + 1}, Checker(x, y));
     }
     Pump(20);
-    ExpectEqualBlocks(w, 40, 40);
+    // Every device pixel shows the store pixel whose 2 x 2 block holds it,
+    // and past the drawn part nothing.
+    const std::vector<std::uint32_t> picture = surface.Picture(RECT{0, 0, 84, 84});
+    ASSERT_EQ(picture.size(), 84u * 84u);
+    int wrong = 0;
+    for (int y = 0; y < 84; ++y)
+        for (int x = 0; x < 84; ++x) {
+            std::uint32_t want = 0;
+            if (x < 80 && y < 80) {
+                const COLORREF c = Checker(x / 2, y / 2);
+                want = 0xFF000000u | qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+            }
+            if (picture[y * 84 + x] != want && ++wrong < 5)
+                ADD_FAILURE() << "device pixel " << x << "," << y;
+        }
+    EXPECT_EQ(wrong, 0);
+    // The shape is the same blocks.
+    QRegion shape;
+    for (const RECT& s : surface.Shape())
+        shape += QRect(s.left, s.top, s.right - s.left, s.bottom - s.top);
+    EXPECT_EQ(shape, QRegion(0, 0, 80, 80));
     surface.Hide();
 }

@@ -1,0 +1,296 @@
+#include "platform/window/qt/qt_overlay_presenter.h"
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+
+#include "platform/window/qt/qt_x11.h"
+
+namespace platform::window::x11 {
+
+namespace {
+
+xcb_connection_t* Connection() {
+    if (!Available()) return nullptr;
+    auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x ? x->connection() : nullptr;
+}
+
+QRect Bounds(const gdi::Bitmap& store) {
+    return QRect(0, 0, store.Width(), store.Height());
+}
+
+}  // namespace
+
+QRegion PaintedIn(const gdi::Bitmap& store, const QRect& area) {
+    const QRect r = area.intersected(Bounds(store));
+    // Rows of runs; a row whose runs match the row above's makes that band
+    // taller, so the region comes out in the toolkit's canonical form and
+    // with few rectangles for the X server.
+    std::vector<QRect> bands;
+    size_t bandStart = 0;  // the runs of the last band
+    std::vector<QRect> row;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        row.clear();
+        int x = r.left();
+        int start = -1;
+        while (x <= r.right()) {
+            const gdi::Bitmap::ConstOverlayRun run = store.ReadOverlay(x, y);
+            const int n = std::min<int>(run.count, r.right() + 1 - x);
+            if (n <= 0) break;
+            if (!run.set) {
+                // No tile: all clear, not looked at pixel by pixel.
+                if (start >= 0) row.emplace_back(start, y, x - start, 1);
+                start = -1;
+                x += n;
+                continue;
+            }
+            for (int k = 0; k < n; ++k) {
+                const bool on = Painted(run.keep[k], run.set[k]);
+                if (on && start < 0) start = x + k;
+                if (!on && start >= 0) {
+                    row.emplace_back(start, y, x + k - start, 1);
+                    start = -1;
+                }
+            }
+            x += n;
+        }
+        if (start >= 0) row.emplace_back(start, y, r.right() + 1 - start, 1);
+        const bool same =
+            !row.empty() && bands.size() - bandStart == row.size() &&
+            bands[bandStart].bottom() == y - 1 &&
+            std::equal(row.begin(), row.end(), bands.begin() + static_cast<long>(bandStart),
+                       [](const QRect& a, const QRect& b) {
+                           return a.left() == b.left() && a.width() == b.width();
+                       });
+        if (same) {
+            for (size_t i = bandStart; i < bands.size(); ++i) bands[i].setBottom(y);
+        } else if (!row.empty()) {
+            bandStart = bands.size();
+            bands.insert(bands.end(), row.begin(), row.end());
+        }
+    }
+    QRegion painted;
+    // Bands top to bottom, runs left to right: the order setRects takes.
+    if (!bands.empty()) painted.setRects(bands.data(), static_cast<int>(bands.size()));
+    return painted;
+}
+
+ShapeTracker::Change ShapeTracker::Update(const gdi::Bitmap& store, const QRegion& area) {
+    QRegion now;
+    for (const QRect& r : area) now += PaintedIn(store, r);
+    const QRegion before = m_shape.intersected(area);
+    Change c{before.subtracted(now), now.subtracted(before)};
+    m_shape = m_shape.subtracted(c.removed).united(c.added);
+    return c;
+}
+
+namespace {
+
+// Opaque colour over black, or transparent black: the premultiplied pixels
+// an alpha visual takes; without alpha the top byte is not looked at.
+inline std::uint32_t Shown(std::uint32_t keep, std::uint32_t set) {
+    return Painted(keep, set) ? 0xFF000000u | set : 0u;
+}
+
+}  // namespace
+
+void ComposeDevice(const gdi::Bitmap& store, const art::SurfaceMap::Piece& piece,
+                   const QRect& device, std::uint32_t* out) {
+    const int k = piece.scale;
+    const int end = device.right() + 1;
+    for (int dy = device.top(); dy <= device.bottom(); ++dy) {
+        const QPoint s0 = piece.StoreAt(QPoint(device.left(), dy));
+        int sx = s0.x();
+        int dx = device.left();
+        while (dx < end) {
+            const gdi::Bitmap::ConstOverlayRun run = store.ReadOverlay(sx, s0.y());
+            if (run.count <= 0) {
+                // Outside the store: nothing to show.
+                std::fill(out, out + (end - dx), 0u);
+                out += end - dx;
+                break;
+            }
+            if (k == 1) {
+                // The common case, pixel for pixel.
+                const int n = std::min<int>(run.count, end - dx);
+                if (!run.set) {
+                    std::fill(out, out + n, 0u);
+                } else {
+                    for (int i = 0; i < n; ++i) out[i] = Shown(run.keep[i], run.set[i]);
+                }
+                out += n;
+                dx += n;
+                sx += n;
+                continue;
+            }
+            for (int n = 0; n < run.count && dx < end; ++n, ++sx) {
+                const std::uint32_t v = run.set ? Shown(run.keep[n], run.set[n]) : 0u;
+                // The device pixels of this store pixel's block in the row.
+                const int blockEnd =
+                    std::min(end, piece.target.left() + (sx - piece.store.left() + 1) * k);
+                for (; dx < blockEnd; ++dx) *out++ = v;
+            }
+        }
+    }
+}
+
+QRegion DeviceRegion(const art::SurfaceMap& map, const QRegion& store) {
+    QRegion device;
+    for (const QRect& r : store)
+        for (const art::SurfaceMap::Piece& piece : map.Shown(r)) device += piece.clip;
+    return device;
+}
+
+struct OverlayPresenter::X {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = 0;
+    xcb_gcontext_t gc = 0;
+    std::uint8_t depth = 24;
+    std::uint32_t maxBytes = 0;  // of one request's image data
+    bool swap = false;           // the server takes images most significant byte first
+};
+
+OverlayPresenter::OverlayPresenter(WId window, bool translucent)
+    : m_x(std::make_unique<X>()), m_translucent(translucent) {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    m_x->c = c;
+    m_x->window = static_cast<xcb_window_t>(window);
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, m_x->window), nullptr);
+    if (g) m_x->depth = g->depth;
+    std::free(g);
+    // Room for the request's header besides the pixels.
+    m_x->maxBytes = xcb_get_maximum_request_length(c) * 4 - 64;
+    m_x->swap = xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    m_x->gc = xcb_generate_id(c);
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(c, m_x->gc, m_x->window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    if (translucent) {
+        // Exposed or cleared parts become transparent black, not garbage.
+        const std::uint32_t transparent = 0;
+        xcb_change_window_attributes(c, m_x->window, XCB_CW_BACK_PIXEL, &transparent);
+    } else {
+        ClearShape();
+    }
+    xcb_flush(c);
+}
+
+OverlayPresenter::~OverlayPresenter() {
+    if (!m_x->c) return;
+    xcb_free_gc(m_x->c, m_x->gc);
+    xcb_flush(m_x->c);
+}
+
+void OverlayPresenter::ClearShape() {
+    if (!m_x->c || m_translucent) return;
+    // No rectangles: an empty shape (a window with no shape at all would
+    // show whole).
+    xcb_shape_rectangles(m_x->c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_UNSORTED, m_x->window, 0, 0, 0, nullptr);
+    xcb_flush(m_x->c);
+}
+
+void OverlayPresenter::ChangeShape(std::uint8_t op, const QRegion& region) {
+    if (region.isEmpty()) return;
+    // At scale 1 everywhere the store's bands are the window's.
+    const QRegion device = m_map.Plain() ? region : DeviceRegion(m_map, region);
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(static_cast<size_t>(device.rectCount()));
+    for (const QRect& d : device)
+        rects.push_back({static_cast<std::int16_t>(d.x()), static_cast<std::int16_t>(d.y()),
+                         static_cast<std::uint16_t>(d.width()),
+                         static_cast<std::uint16_t>(d.height())});
+    xcb_shape_rectangles(m_x->c, op, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                         m_x->window, 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
+}
+
+void OverlayPresenter::Present(const gdi::Bitmap& store, const QRegion& dirty,
+                               const ShapeTracker::Change& c) {
+    if (!m_x->c) return;
+    if (!m_translucent) {
+        ChangeShape(XCB_SHAPE_SO_SUBTRACT, c.removed);
+        ChangeShape(XCB_SHAPE_SO_UNION, c.added);
+    }
+    for (const QRect& r : dirty) PutPixels(store, r);
+    xcb_flush(m_x->c);
+}
+
+void OverlayPresenter::PresentAll(const gdi::Bitmap& store, const QRegion& shape) {
+    if (!m_x->c) return;
+    if (m_translucent) {
+        PutPixels(store, Bounds(store));
+    } else {
+        for (const QRect& r : shape) PutPixels(store, r);
+    }
+    xcb_flush(m_x->c);
+}
+
+void OverlayPresenter::PutPixels(const gdi::Bitmap& store, const QRect& area) {
+    const QRect r = area.intersected(Bounds(store));
+    if (r.isEmpty()) return;
+    for (const art::SurfaceMap::Piece& piece : ToDevice(r)) PutPiece(store, piece);
+    // A full-screen band once is no reason to keep its buffer.
+    if (m_buffer.capacity() > 64 * 1024) std::vector<std::uint32_t>().swap(m_buffer);
+}
+
+void OverlayPresenter::ClearArea(const QRect& d) {
+    if (d.isEmpty()) return;
+    xcb_clear_area(m_x->c, 0, m_x->window, static_cast<std::int16_t>(d.x()),
+                   static_cast<std::int16_t>(d.y()), static_cast<std::uint16_t>(d.width()),
+                   static_cast<std::uint16_t>(d.height()));
+}
+
+// In bands of one tile row: a band where no tile is held is transparent
+// (cleared to the window's background with a compositor, outside the shape
+// without one); elsewhere the tiles' columns are sent as one image, each
+// store pixel a block of the monitor's scale.
+void OverlayPresenter::PutPiece(const gdi::Bitmap& store, const art::SurfaceMap::Piece& piece) {
+    const QRect& r = piece.store;
+    constexpr int T = gdi::Bitmap::kOverlayTile;
+    for (int top = r.top(); top <= r.bottom(); top = (top / T + 1) * T) {
+        const int bottom = std::min(r.bottom(), (top / T + 1) * T - 1);
+        // The columns of held tiles in this band.
+        int first = -1, last = -1;
+        for (int x = r.left(); x <= r.right(); x = (x / T + 1) * T) {
+            if (store.ReadOverlay(x, top).set) {
+                if (first < 0) first = x;
+                last = std::min(r.right(), (x / T + 1) * T - 1);
+            }
+        }
+        const QRect band(r.left(), top, r.width(), bottom - top + 1);
+        if (first < 0) {
+            if (m_translucent) ClearArea(piece.Device(band));
+            continue;
+        }
+        if (m_translucent) {
+            // Clear on either side of the held tiles.
+            for (const QRect& side : {QRect(QPoint(band.left(), top), QPoint(first - 1, bottom)),
+                                      QRect(QPoint(last + 1, top), QPoint(band.right(), bottom))})
+                if (!side.isEmpty()) ClearArea(piece.Device(side));
+        }
+        const QRect d = piece.Device(QRect(QPoint(first, top), QPoint(last, bottom)));
+        if (d.isEmpty()) continue;
+        const int w = d.width();
+        const int rows =
+            std::max(1, std::min<int>(d.height(), static_cast<int>(m_x->maxBytes / (4u * w))));
+        for (int y0 = d.top(); y0 <= d.bottom(); y0 += rows) {
+            const QRect part(d.left(), y0, w, std::min(rows, d.bottom() + 1 - y0));
+            m_buffer.resize(static_cast<size_t>(w) * part.height());
+            ComposeDevice(store, piece, part, m_buffer.data());
+            if (m_x->swap)
+                for (std::uint32_t& v : m_buffer) v = __builtin_bswap32(v);
+            xcb_put_image(m_x->c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_x->window, m_x->gc,
+                          static_cast<std::uint16_t>(part.width()),
+                          static_cast<std::uint16_t>(part.height()),
+                          static_cast<std::int16_t>(part.x()), static_cast<std::int16_t>(part.y()),
+                          0, m_x->depth, static_cast<std::uint32_t>(m_buffer.size() * 4),
+                          reinterpret_cast<const std::uint8_t*>(m_buffer.data()));
+        }
+    }
+}
+
+}  // namespace platform::window::x11

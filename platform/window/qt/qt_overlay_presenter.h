@@ -1,0 +1,94 @@
+// Putting the desktop overlay on screen without a toolkit backing store:
+// the changed pixels go to the X server as images on the toolkit's own
+// connection (no reply awaited), and without a compositor the window's
+// shape changes by exactly the pixels that became painted or clear, so the
+// server exposes only what the cat uncovered.
+#pragma once
+
+#include <QRect>
+#include <QRegion>
+#include <QWindow>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/window/qt/qt_art_scale.h"
+
+namespace platform::window::x11 {
+
+// An overlay pixel is shown when it is not the identity over the background.
+inline bool Painted(std::uint32_t keep, std::uint32_t set) {
+    return !(keep == 0x00FFFFFF && set == 0);
+}
+
+// The painted pixels of the store, kept up to date one changed area at a
+// time: what the window's shape is to be without a compositor.
+class ShapeTracker {
+public:
+    struct Change {
+        QRegion removed;  // painted before, clear now
+        QRegion added;    // clear before, painted now
+    };
+    // The store's painted pixels inside `area` may have changed.
+    Change Update(const gdi::Bitmap& store, const QRegion& area);
+    void Reset() { m_shape = QRegion(); }
+    const QRegion& Shape() const { return m_shape; }
+
+private:
+    QRegion m_shape;
+};
+
+// The painted pixels of the store inside `r`, as rows of runs.
+QRegion PaintedIn(const gdi::Bitmap& store, const QRect& r);
+
+// The device pixels `device` (inside `piece.clip`) as the window shows the
+// piece of the store: each store pixel a scale x scale block, opaque colour
+// or transparent black (premultiplied), row after row.
+void ComposeDevice(const gdi::Bitmap& store, const art::SurfaceMap::Piece& piece,
+                   const QRect& device, std::uint32_t* out);
+// The device pixels that show a region of the store (the window's shape
+// for a region of painted pixels), in the toolkit's canonical bands.
+QRegion DeviceRegion(const art::SurfaceMap& map, const QRegion& store);
+
+// Sends pixels and shape changes of one X window; does nothing when the
+// platform is not xcb.
+class OverlayPresenter {
+public:
+    // `translucent`: the window has an alpha channel (a compositor shows
+    // it); otherwise its shape starts empty.
+    OverlayPresenter(WId window, bool translucent);
+    ~OverlayPresenter();
+    OverlayPresenter(const OverlayPresenter&) = delete;
+    OverlayPresenter& operator=(const OverlayPresenter&) = delete;
+
+    // The shape first, then the pixels: the X server keeps nothing outside
+    // a window's shape, so pixels sent before the shape grows are lost.
+    void Present(const gdi::Bitmap& store, const QRegion& dirty, const ShapeTracker::Change& c);
+    // Everything drawn, again (after an exposure).
+    void PresentAll(const gdi::Bitmap& store, const QRegion& shape);
+    // An empty shape (nothing shows).
+    void ClearShape();
+    // Where the store's pixels show on the window's device pixels (at
+    // scale 1 everywhere, where they are).
+    void SetMap(art::SurfaceMap map) { m_map = std::move(map); }
+
+private:
+    void PutPixels(const gdi::Bitmap& store, const QRect& r);
+    void PutPiece(const gdi::Bitmap& store, const art::SurfaceMap::Piece& piece);
+    void ClearArea(const QRect& device);
+    void ChangeShape(std::uint8_t op, const QRegion& region);
+    // Store rectangles to device pixels, in this one place: per monitor the
+    // part of the store and the blocks of its scale that show it.
+    QVarLengthArray<art::SurfaceMap::Piece, 4> ToDevice(const QRect& r) const {
+        return m_map.Shown(r);
+    }
+
+    struct X;
+    std::unique_ptr<X> m_x;
+    bool m_translucent;
+    art::SurfaceMap m_map;
+    std::vector<std::uint32_t> m_buffer;
+};
+
+}  // namespace platform::window::x11
