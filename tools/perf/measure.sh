@@ -157,7 +157,8 @@ find_window() {  # DISPLAY TITLE: the window id, waiting up to 10 s
 cpu_ns() {  # PID...: CPU time of all their threads, in ns
   local p files=()
   for p in "$@"; do files+=(/proc/"$p"/task/*/schedstat); done
-  cat "${files[@]}" 2>/dev/null | awk '{s+=$1} END {printf "%d", s}'
+  # %.0f: mawk's %d stops at 2^31 ns, about two seconds.
+  cat "${files[@]}" 2>/dev/null | awk '{s+=$1} END {printf "%.0f", s}'
 }
 threads() {  # PID: thread id, name and CPU ns, one a line
   local t
@@ -410,10 +411,10 @@ measure_memory() {
   stop_movers
   for k in $(seq 0 $((np - 1))); do
     on "${disps[$k]}" xdotool windowminimize "${wins[$k]}"
-    # Across the whole screen, so every part of the surface is drawn on.
-    move "${disps[$k]}" jump $((sw * 30 / 100)) $((sh * 10 / 100)) $((sw * 95 / 100)) $((sh * 90 / 100)) 300
+    # Far corners, 4 s apart: the cat runs long stretches across the desktop.
+    move "${disps[$k]}" jump $((sw * 40 / 100)) $((sh * 10 / 100)) $((sw * 95 / 100)) $((sh * 90 / 100)) 4000
   done
-  sleep 10
+  sleep 15
   for k in $(seq 0 $((np - 1))); do
     alive "${progs[$k]}" || { echo "${labels[$k]} ended in desktop mode at $size" >&2; exit 1; }
     memory_rows+=("$(printf '%-10s %-11s %-6s  %5s %5s %5s  %5s %5s %5s %5s  %5s %5s %5s' "$kind" "$size" "${labels[$k]}" \
@@ -444,7 +445,7 @@ done
     own floor ratio "X+" "fl X+" whole "us/t" RSS PSS USS "flPSS" "flUSS"
   for r in "${cpu_rows[@]}"; do echo "$r"; done
   echo
-  echo "Memory in MB (RSS PSS USS; the floor beside it), window mode after 6 s chasing, desktop mode after 10 s over the whole screen"
+  echo "Memory in MB (RSS PSS USS; the floor beside it), window mode after 6 s chasing, desktop mode after 15 s running between far corners"
   printf '%-10s %-11s %-6s  %5s %5s %5s  %5s %5s %5s %5s  %5s %5s %5s\n' session size build \
     wRSS wPSS wUSS dRSS dPSS dUSS peak flRSS flPSS flUSS
   for r in "${memory_rows[@]}"; do echo "$r"; done
