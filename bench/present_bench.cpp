@@ -176,6 +176,7 @@ void BM_DesktopSurfaceMemory(benchmark::State& state) {
             }
         Pump(200);
         const Memory shown = ReadMemory();
+        const bool translucent = surface.IsTranslucent();
         surface.Hide();
         Pump(200);
         const Memory hidden = ReadMemory();
@@ -183,7 +184,7 @@ void BM_DesktopSurfaceMemory(benchmark::State& state) {
         state.counters["uss_MB"] = (shown.uss - before.uss) / 1024;
         state.counters["peak_MB"] = (shown.hwm - before.hwm) / 1024;
         state.counters["kept_pss_MB"] = (hidden.pss - before.pss) / 1024;
-        state.SetLabel(ScreenLabel() + (surface.IsTranslucent() ? " translucent" : " shaped"));
+        state.SetLabel(ScreenLabel() + (translucent ? " translucent" : " shaped"));
     }
 }
 
