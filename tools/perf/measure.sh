@@ -59,6 +59,12 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+for scen in ${scenarios//,/ }; do
+  case $scen in
+    window-chasing|window-glide|window-asleep|desktop-chasing|desktop-asleep) ;;
+    *) echo "unknown scenario $scen" >&2; exit 2 ;;
+  esac
+done
 case $compositor_mode in
   off) sessions=(plain) ;;
   on) sessions=(compositor) ;;
@@ -265,8 +271,15 @@ measure_cpu() {
   local fx=$X fy=$Y fw=$WIDTH fh=$HEIGHT
   echo "$tag program window ${pw}x$ph+$px+$py floor window ${fw}x$fh+$fx+$fy" >> "$out/details.txt"
 
-  local scen
-  for scen in ${scenarios//,/ }; do
+  local scen minimised=
+  for scen in window-chasing window-glide window-asleep desktop-chasing desktop-asleep; do
+    # In this order whatever the list's: desktop mode comes once, last.
+    [[ ",$scenarios," == *",$scen,"* ]] || continue
+    if [[ $scen == desktop-* && -z $minimised ]]; then
+      for k in $(seq 0 $((np - 1))); do on "${disps[$k]}" xdotool windowminimize "${wins[$k]}"; done
+      minimised=1
+      sleep 2
+    fi
     case $scen in
       window-chasing)
         for d in "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"; do
@@ -285,8 +298,6 @@ measure_cpu() {
         for d in "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"; do on "$d" xdotool mousemove $((px + pw / 2)) $((py + ph / 2)); done
         sleep 20 ;;
       desktop-chasing)
-        for k in $(seq 0 $((np - 1))); do on "${disps[$k]}" xdotool windowminimize "${wins[$k]}"; done
-        sleep 2
         for d in "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"; do
           move "$d" jump $((sw * 55 / 100)) $((sh * 25 / 100)) $((sw * 94 / 100)) $((sh * 85 / 100)) 300
         done
@@ -294,7 +305,6 @@ measure_cpu() {
       desktop-asleep)
         for d in "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"; do on "$d" xdotool mousemove $((sw * 72 / 100)) $((sh * 55 / 100)); done
         sleep 20 ;;
-      *) echo "unknown scenario $scen" >&2; exit 2 ;;
     esac
     alive "${progs[@]}" "${floors[@]}" "$pid_fF" "$pid_fM" || { echo "a measured process ended ($tag $scen)" >&2; exit 1; }
     # Columns: time, then per program: program, its floor, its desktop;
