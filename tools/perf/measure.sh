@@ -164,7 +164,8 @@ cpu_ns() {  # PID...: CPU time of all their threads, in ns
   local p files=()
   for p in "$@"; do files+=(/proc/"$p"/task/*/schedstat); done
   # %.0f: mawk's %d stops at 2^31 ns, about two seconds.
-  cat "${files[@]}" 2>/dev/null | awk '{s+=$1} END {printf "%.0f", s}'
+  # A thread that ends between the listing and the read is simply not there.
+  { cat "${files[@]}" 2>/dev/null || true; } | awk '{s+=$1} END {printf "%.0f", s}'
 }
 threads() {  # PID: thread id, name and CPU ns, one a line
   local t
@@ -375,6 +376,7 @@ measure_cpu() {
             name, label, mp, mf, (mf > 0 ? mp / mf : 0), mxp, mxf, (mwf > 0 ? mwp / mwf : 0), us,
             m[1], m[2], m[3], fm[2], fm[3], (rate != "" ? "  " rate "/s" : "")
         }' "$samples")")
+      echo "${cpu_rows[-1]}" >> "$out/rows-cpu.txt"
     done
     {
       echo "$tag $scen"
@@ -387,6 +389,7 @@ measure_cpu() {
     } >> "$out/details.txt"
   done
   cpu_rows+=("--- $tag")
+  echo "--- $tag" >> "$out/rows-cpu.txt"
   stop_sessions
 }
 
@@ -429,6 +432,7 @@ measure_memory() {
     alive "${progs[$k]}" || { echo "${labels[$k]} ended in desktop mode at $size" >&2; exit 1; }
     memory_rows+=("$(printf '%-10s %-11s %-6s  %5s %5s %5s  %5s %5s %5s %5s  %5s %5s %5s' "$kind" "$size" "${labels[$k]}" \
       ${wmem[$k]% *} $(memory "${progs[$k]}") ${fmem[$k]% *})")
+    echo "${memory_rows[-1]}" >> "$out/rows-memory.txt"
   done
   on "${disps[0]}" import -window root "$out/memory-$tag.png" 2>/dev/null || true
   stop_movers
@@ -436,6 +440,8 @@ measure_memory() {
 }
 
 : > "$out/details.txt"
+: > "$out/rows-cpu.txt"
+: > "$out/rows-memory.txt"
 measure_startups
 for kind in "${sessions[@]}"; do
   for size in ${memory_sizes//,/ }; do
