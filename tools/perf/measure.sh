@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# The displays' and processes' variables (disp_F, pid_fF, ...) are set by
+# printf -v in start_session and launch.
+# shellcheck disable=SC2154
 # Measures the running program against a bare-Qt floor (a window that reads
 # the pointer and repaints 40 x 40 pixels every 120 ms), with the desktop's
 # own processes counted. For every session kind (with and without compositor)
@@ -54,7 +57,7 @@ while [ $# -gt 0 ]; do
     --startups) startups=$2; shift ;;
     --no-build) do_build= ;;
     --out) out=$2; shift ;;
-    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
+    -h|--help) sed -n '5,32p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
   shift
@@ -120,7 +123,7 @@ private_env() {  # DIR: prints env assignments
 # start_session NAME SIZE KIND: a desktop; sets disp_NAME and desk_NAME (the
 # pids of its X server, window manager, panel and compositor).
 start_session() {
-  local name=$1 size=$2 kind=$3 d= pf= flag=
+  local name=$1 size=$2 kind=$3 d='' pf='' flag=''
   [ "$kind" = compositor ] && flag=--compositor
   read -r d pf < <("$repo/tests/e2e/xsession.sh" start $flag --size "$size" 2>/dev/null) || true
   [ -n "${pf:-}" ] || { echo "no $size desktop for $name" >&2; exit 1; }
@@ -430,6 +433,7 @@ measure_memory() {
   sleep 15
   for k in $(seq 0 $((np - 1))); do
     alive "${progs[$k]}" || { echo "${labels[$k]} ended in desktop mode at $size" >&2; exit 1; }
+    # shellcheck disable=SC2046  # the figures are separate fields
     memory_rows+=("$(printf '%-10s %-11s %-6s  %5s %5s %5s  %5s %5s %5s %5s  %5s %5s %5s' "$kind" "$size" "${labels[$k]}" \
       ${wmem[$k]% *} $(memory "${progs[$k]}") ${fmem[$k]% *})")
     echo "${memory_rows[-1]}" >> "$out/rows-memory.txt"
