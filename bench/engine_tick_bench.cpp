@@ -1,8 +1,10 @@
 // One tick of the cat (erase of the last image, the next image masked in)
 // while chasing and while asleep, at sizes 1.0 and 3.0, in colour and in
-// outline mode, on surfaces from 320 x 200 to 3840 x 2160; and the reload of
-// the ninety sprites. A tick must cost in proportion to the sprite's area,
-// whatever the size of the surface.
+// outline mode, on surfaces from 320 x 200 to 3840 x 2160; a cat's life of
+// ticks (chasing a jumping pointer, then resting until it sleeps) at sizes
+// 1.0 and 3.0, per tick on average; and the reload of the ninety sprites. A
+// tick must cost in proportion to the sprite's area, whatever the size of
+// the surface.
 #include <benchmark/benchmark.h>
 
 #include "engine/cat.h"
@@ -84,6 +86,36 @@ void BM_SleepTick(benchmark::State& state) {
     Label(state);
 }
 
+// 250 ticks (30 s) after the pointer: it jumps between two far points every
+// three ticks, then rests for 750 ticks (90 s) while the cat runs there, sits,
+// washes and sleeps. Reported per tick, chasing and resting together.
+void BM_LifeTicks(benchmark::State& state) {
+    Scene scene(1, static_cast<int>(state.range(0)), false);
+    if (!scene.Loaded()) return state.SkipWithError("the cat's art is not built in");
+    constexpr int kChase = 250, kRest = 750;
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        CCat& cat = *scene.cat;
+        cat.m_nState = 0;
+        cat.m_ptPos = POINT{400, 300};
+        for (int t = 0; t < kChase + kRest; ++t) {
+            if (t < kChase)
+                scene.pointer.m_pos = (t / 3) % 2 ? POINT{200, 200} : POINT{1600, 900};
+            else
+                scene.pointer.m_pos = POINT{960, 540};
+            cat.Step(&scene.window, TRUE);
+        }
+        ticks += kChase + kRest;
+        // Still running after 90 s of rest would measure another life.
+        if (cat.m_nState == 1 || cat.m_nState == 2)
+            return state.SkipWithError("the cat did not settle at the pointer");
+    }
+    state.counters["per_tick"] = benchmark::Counter(
+        static_cast<double>(ticks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel("1920x1080 factor " + std::to_string(state.range(0) / 10) + "." +
+                   std::to_string(state.range(0) % 10));
+}
+
 void BM_ReloadSprites(benchmark::State& state) {
     Scene scene(0, 10, false);
     if (!scene.Loaded()) return state.SkipWithError("the cat's art is not built in");
@@ -101,6 +133,7 @@ void TickArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ChaseTick)->Apply(TickArgs);
 BENCHMARK(BM_SleepTick)->Apply(TickArgs);
+BENCHMARK(BM_LifeTicks)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReloadSprites);
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The floor that the running program is measured against: a bare Qt 6 window
-// that repaints one 40 x 40 square every 120 ms on a precise timer, the least
-// any animated Qt window costs on this desktop. The square alternates between
+// that does on every 120 ms tick what any pointer-chasing toolkit window must
+// do at least: it asks where the pointer is (QCursor::pos, one round trip to
+// the X server) and repaints one 40 x 40 square. The square alternates between
 // white and black, so every tick really changes pixels; white is also the
 // colour the start-up probe looks for.
 //   purrl_perf_floor [X Y]   places the window's top-left corner
 #include <QApplication>
+#include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -24,6 +26,9 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(120);
         connect(&m_timer, &QTimer::timeout, this, [this] {
+            // Kept, so the query cannot be optimised away; a chasing window
+            // would steer by it.
+            m_lastPointer = QCursor::pos();
             m_bLit = !m_bLit;
             update(kSquare);
         });
@@ -40,6 +45,7 @@ protected:
 private:
     static constexpr QRect kSquare{300, 220, 40, 40};
     QTimer m_timer;
+    QPoint m_lastPointer;
     bool m_bLit = true;
 };
 

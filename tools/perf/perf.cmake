@@ -1,6 +1,6 @@
 # Measuring the running program (tools/perf/measure.sh): the bare-Qt floor
-# it is compared with and the probe that times the first frame. Neither is
-# part of the product, so neither is built by default.
+# it is compared with, the pointer mover and the probe that times the first
+# frame. None is part of the product, so none is built by default.
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(PURRL_PERF_XCB QUIET IMPORTED_TARGET xcb)
@@ -8,6 +8,8 @@ endif()
 if(TARGET PkgConfig::PURRL_PERF_XCB)
   add_executable(purrl_perf_firstframe EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/first_frame.cpp)
   target_link_libraries(purrl_perf_firstframe PRIVATE PkgConfig::PURRL_PERF_XCB)
+  add_executable(purrl_perf_pointer EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/pointer.cpp)
+  target_link_libraries(purrl_perf_pointer PRIVATE PkgConfig::PURRL_PERF_XCB)
 endif()
 if(NOT PURRL_QT)
   return()
