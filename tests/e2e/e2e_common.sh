@@ -1,4 +1,5 @@
 # Shared by the end-to-end scripts (sourced, not run).
+# shellcheck shell=bash
 
 # e2e_need_tools TOOL...: skips the run (exit 77) when one is not installed.
 e2e_need_tools() {
@@ -18,3 +19,50 @@ e2e_private_home() {
   export DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
 }
+
+# A run that collects its failures: `fail MSG` notes one and goes on,
+# `finish` reports them with the artifacts folder $art and exits 1 if any
+# failed, else 0; `shot NAME` keeps a screenshot of the screen in $art.
+# Scripts with their own reporting define these again after sourcing.
+fail() { echo "FAIL $*"; failures+=("$*"); }
+finish() {
+  echo "artifacts: $art"
+  if [ ${#failures[@]} -gt 0 ]; then
+    printf '  %s\n' "${failures[@]}"
+    exit 1
+  fi
+  echo PASS
+  exit 0
+}
+shot() { import -window root "$art/$1.png" 2>/dev/null; }
+
+# e2e_cleanup: ends the program ($purrl_pid) and the throw-away desktop
+# ($session_pidfile, from $here/xsession.sh); the EXIT trap of the scripts
+# that keep those two.
+e2e_cleanup() {
+  if [ -n "${purrl_pid:-}" ]; then
+    kill -9 "$purrl_pid" 2>/dev/null
+    wait "$purrl_pid" 2>/dev/null
+  fi
+  [ -n "${session_pidfile:-}" ] && "$here/xsession.sh" stop "$session_pidfile"
+}
+
+# poll N COMMAND...: runs COMMAND every tenth of a second until it succeeds,
+# at most N times.
+poll() {
+  local n=$1
+  shift
+  for _ in $(seq "$n"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# In the taskbar: a managed client without SKIP_TASKBAR.
+in_taskbar() {
+  xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")" &&
+    ! xprop -id "$1" _NET_WM_STATE | grep -q SKIP_TASKBAR
+}
+not_in_taskbar() { ! in_taskbar "$1"; }
+iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }

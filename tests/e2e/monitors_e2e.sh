@@ -27,25 +27,7 @@ e2e_private_home "$art/home"
 failures=()
 purrl_pid=
 session_pidfile=
-cleanup() {
-  if [ -n "$purrl_pid" ]; then
-    kill -9 "$purrl_pid" 2>/dev/null
-    wait "$purrl_pid" 2>/dev/null
-  fi
-  [ -n "$session_pidfile" ] && "$here/xsession.sh" stop "$session_pidfile"
-}
-trap cleanup EXIT
-fail() { echo "FAIL $*"; failures+=("$*"); }
-finish() {
-  echo "artifacts: $art"
-  if [ ${#failures[@]} -gt 0 ]; then
-    printf '  %s\n' "${failures[@]}"
-    exit 1
-  fi
-  echo PASS
-  exit 0
-}
-shot() { import -window root "$art/$1.png" 2>/dev/null; }
+trap e2e_cleanup EXIT
 # changed IMG COLOUR X Y W H -> "COUNT BBOX" of pixels differing from COLOUR.
 changed() {
   local g=${5}x${6}+${3}+${4}

@@ -39,25 +39,7 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENA
 failures=()
 purrl_pid=
 session_pidfile=
-cleanup() {
-  if [ -n "$purrl_pid" ]; then
-    kill -9 "$purrl_pid" 2>/dev/null
-    wait "$purrl_pid" 2>/dev/null
-  fi
-  [ -n "$session_pidfile" ] && "$here/xsession.sh" stop "$session_pidfile"
-}
-trap cleanup EXIT
-fail() { echo "FAIL $*"; failures+=("$*"); }
-finish() {
-  echo "artifacts: $art"
-  if [ ${#failures[@]} -gt 0 ]; then
-    printf '  %s\n' "${failures[@]}"
-    exit 1
-  fi
-  echo PASS
-  exit 0
-}
-shot() { import -window root "$art/$1.png" 2>/dev/null; }
+trap e2e_cleanup EXIT
 # changed IMG BASE X Y W H -> "COUNT WxH+X+Y" of pixels differing from BASE,
 # a colour or a picture of the same screen without the cat (the box
 # relative to the area).

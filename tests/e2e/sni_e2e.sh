@@ -22,6 +22,7 @@ set -uo pipefail
 purrl=${1:?usage: sni_e2e.sh PURRL_BINARY ARTIFACT_DIR}
 art=${2:?usage: sni_e2e.sh PURRL_BINARY ARTIFACT_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/e2e_common.sh"
 
 for t in Xvfb openbox xdotool xdpyinfo xwininfo xprop xsetroot import convert \
   dbus-run-session gdbus status-notifier-watcher gtk-sni-tray-standalone; do
@@ -89,24 +90,8 @@ shot() {
   last_shot=$(printf '%s/%02d-%s.png' "$art" "$shotno" "$1")
   import -window root "$last_shot" 2>/dev/null || echo "(screenshot $last_shot failed)"
 }
-poll() {
-  local n=$1
-  shift
-  for _ in $(seq "$n"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 map_state() { xwininfo -id "$1" 2>/dev/null | awk '/Map State/{print $NF}'; }
 viewable() { [ "$(map_state "$1")" = IsViewable ]; }
-# In the taskbar: a managed client without SKIP_TASKBAR.
-in_taskbar() {
-  xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")" &&
-    ! xprop -id "$1" _NET_WM_STATE | grep -q SKIP_TASKBAR
-}
-not_in_taskbar() { ! in_taskbar "$1"; }
-iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 
 start_tray() {
   status-notifier-watcher >>"$art/watcher.log" 2>&1 &

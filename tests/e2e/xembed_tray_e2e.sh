@@ -32,38 +32,9 @@ tray_pid=
 session_pidfile=
 cleanup() {
   [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null
-  if [ -n "$purrl_pid" ]; then
-    kill -9 "$purrl_pid" 2>/dev/null
-    wait "$purrl_pid" 2>/dev/null
-  fi
-  [ -n "$session_pidfile" ] && "$here/xsession.sh" stop "$session_pidfile"
+  e2e_cleanup
 }
 trap cleanup EXIT
-fail() { echo "FAIL $*"; failures+=("$*"); }
-finish() {
-  echo "artifacts: $art"
-  if [ ${#failures[@]} -gt 0 ]; then
-    printf '  %s\n' "${failures[@]}"
-    exit 1
-  fi
-  echo PASS
-  exit 0
-}
-poll() {
-  local n=$1
-  shift
-  for _ in $(seq "$n"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-in_taskbar() {
-  xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")" &&
-    ! xprop -id "$1" _NET_WM_STATE | grep -q SKIP_TASKBAR
-}
-not_in_taskbar() { ! in_taskbar "$1"; }
-iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 tray_owned() { xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null && xdotool search --class tint2 >/dev/null 2>&1; }
 start_tray() {
   tint2 >/dev/null 2>&1 &

@@ -16,15 +16,20 @@ namespace {
 const std::vector<RECT> kMonitors{{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
 constexpr RECT kUncovered{1920, 1024, 3200, 1080};
 
-// The world's desktop made as wide as both monitors, told about them.
-void TwoMonitors(World& w) {
+// The world's desktop made as large as the monitors' bounding box `all`,
+// told about them.
+void Monitors(World& w, const std::vector<RECT>& monitors, const RECT& all) {
     for (TestWindow* t : {&w.icons, &w.desktopWindow}) {
-        t->SetGeometry(RECT{0, 0, 3200, 1080}, RECT{0, 0, 3200, 1080});
+        t->SetGeometry(all, all);
         t->UpdateWindow();
     }
-    w.progman.SetGeometry(RECT{0, 0, 3200, 1080}, RECT{0, 0, 3200, 1080});
-    w.defView.SetGeometry(RECT{0, 0, 3200, 1080}, RECT{0, 0, 3200, 1080});
-    w.host.m_desktop.SetMonitors(kMonitors);
+    w.progman.SetGeometry(all, all);
+    w.defView.SetGeometry(all, all);
+    w.host.m_desktop.SetMonitors(monitors);
+}
+
+void TwoMonitors(World& w) {
+    Monitors(w, kMonitors, RECT{0, 0, 3200, 1080});
 }
 
 // Pixels of anything but the field in the area no monitor shows.
@@ -176,13 +181,7 @@ TEST(Monitors, ALongWayLeadsThroughEveryMonitorBetween) {
     };
     for (const auto& l : layouts) {
         World w;
-        for (TestWindow* t : {&w.icons, &w.desktopWindow}) {
-            t->SetGeometry(l.all, l.all);
-            t->UpdateWindow();
-        }
-        w.progman.SetGeometry(l.all, l.all);
-        w.defView.SetGeometry(l.all, l.all);
-        w.host.m_desktop.SetMonitors(l.monitors);
+        Monitors(w, l.monitors, l.all);
         CCat& cat = *w.cat;
         cat.m_ptPos = l.from;
         cat.m_nState = 1;

@@ -12,12 +12,6 @@ namespace platform::window::x11 {
 
 namespace {
 
-xcb_connection_t* Connection() {
-    if (!Available()) return nullptr;
-    auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x ? x->connection() : nullptr;
-}
-
 QRect Bounds(const gdi::Bitmap& store) {
     return QRect(0, 0, store.Width(), store.Height());
 }

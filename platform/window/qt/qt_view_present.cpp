@@ -9,15 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/window/qt/qt_x11.h"
+
 namespace platform::window::x11 {
 
 namespace {
-
-xcb_connection_t* Connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x ? x->connection() : nullptr;
-}
 
 // The visual with this id, if it is true colour with the 8-8-8 layout of
 // 0x00RRGGBB; its depth through `depth`.

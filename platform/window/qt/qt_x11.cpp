@@ -18,12 +18,6 @@ namespace platform::window::x11 {
 
 namespace {
 
-xcb_connection_t* Connection() {
-    if (!Available()) return nullptr;
-    auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x ? x->connection() : nullptr;
-}
-
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     auto cookie =
         xcb_intern_atom(c, 0, static_cast<uint16_t>(std::char_traits<char>::length(name)), name);
@@ -47,6 +41,12 @@ int DefaultScreenNumber() {
 
 bool Available() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+xcb_connection_t* Connection() {
+    if (!Available()) return nullptr;
+    auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x ? x->connection() : nullptr;
 }
 
 namespace {

@@ -9,9 +9,14 @@
 #include <memory>
 #include <optional>
 
+struct xcb_connection_t;
+
 namespace platform::window::x11 {
 
 bool Available();
+// The toolkit's own connection to the X server; null when the platform is
+// not xcb.
+xcb_connection_t* Connection();
 // A compositing manager owns _NET_WM_CM_S<screen> of the default screen.
 bool CompositorRunning();
 // An XEmbed tray owns _NET_SYSTEM_TRAY_S<screen> of the default screen.

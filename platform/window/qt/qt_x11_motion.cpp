@@ -70,9 +70,7 @@ struct PointerMotionWatch::Filter : QAbstractNativeEventFilter {
 };
 
 std::unique_ptr<PointerMotionWatch> PointerMotionWatch::Make(std::function<void()> moved) {
-    if (!Available()) return nullptr;
-    auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x ? x->connection() : nullptr;
+    xcb_connection_t* c = Connection();
     if (!c) return nullptr;
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     if (!ext || !ext->present) return nullptr;
