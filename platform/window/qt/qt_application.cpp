@@ -24,6 +24,7 @@ bool ChoosePlatform() {
 struct Application::Native {
     Native(int& argc, char** argv) : throughXWayland(ChoosePlatform()), app(argc, argv) {
         if (throughXWayland) unsetenv("QT_QPA_PLATFORM");
+        ReleaseDisplayProbe();
     }
     bool throughXWayland;
     QApplication app;

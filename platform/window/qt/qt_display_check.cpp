@@ -17,11 +17,23 @@ bool Set(const char* name) {
     return v != nullptr && v[0] != '\0';
 }
 
+// A connection that answered, kept until the toolkit has its own: an X
+// server with no other client resets when its last one leaves (Xvfb, a bare
+// xinit), and the toolkit connecting during that reset would fail after all.
+xcb_connection_t*& Probe() {
+    static xcb_connection_t* probe = nullptr;
+    return probe;
+}
+
 bool XServerAnswers() {
+    if (Probe()) return true;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const bool failed = xcb_connection_has_error(c) != 0;
-    xcb_disconnect(c);  // also frees a failed connection
-    return !failed;
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);  // also frees a failed connection
+        return false;
+    }
+    Probe() = c;
+    return true;
 }
 
 bool WaylandSession() {
@@ -45,6 +57,11 @@ std::string WhyNoDisplay() {
         return std::string("Purrl! needs a graphical desktop, and the display \"") +
                std::getenv("DISPLAY") + "\" cannot be opened";
     return {};
+}
+
+void ReleaseDisplayProbe() {
+    if (Probe()) xcb_disconnect(Probe());
+    Probe() = nullptr;
 }
 
 std::string ChoosePlatformForSession() {

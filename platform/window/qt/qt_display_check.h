@@ -14,4 +14,8 @@ namespace platform::window {
 // from here make their own choice.
 std::string ChoosePlatformForSession();
 
+// Closes the connection the display checks kept open, once the toolkit has
+// connected itself.
+void ReleaseDisplayProbe();
+
 }  // namespace platform::window
