@@ -35,6 +35,16 @@ finish() {
   exit 0
 }
 shot() { import -window root "$art/$1.png" 2>/dev/null; }
+# pixel IMG X Y -> "#rrggbb".
+pixel() { convert "${1}[1x1+$2+$3]" -format '#%[hex:u.p{0,0}]' info: 2>/dev/null | cut -c1-7; }
+# changed IMG COLOUR X Y W H -> "COUNT BBOX" of the area's pixels that differ
+# from COLOUR (BBOX within the area). Scripts that need more define their own.
+changed() {
+  local g=${5}x${6}+${3}+${4}
+  convert "${1}[$g]" +repage -size "${5}x${6}" "xc:$2" -compose difference -composite \
+    -separate -evaluate-sequence max -threshold 12% \
+    -format '%[fx:round(mean*w*h)] %@' info: 2>/dev/null || echo "0 -"
+}
 
 # e2e_cleanup: ends the program ($purrl_pid) and the throw-away desktop
 # ($session_pidfile, from $here/xsession.sh); the EXIT trap of the scripts

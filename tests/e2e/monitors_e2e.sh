@@ -28,14 +28,6 @@ failures=()
 purrl_pid=
 session_pidfile=
 trap e2e_cleanup EXIT
-# changed IMG COLOUR X Y W H -> "COUNT BBOX" of pixels differing from COLOUR.
-changed() {
-  local g=${5}x${6}+${3}+${4}
-  convert "${1}[$g]" +repage -size "${5}x${6}" "xc:$2" -compose difference -composite \
-    -separate -evaluate-sequence max -threshold 12% \
-    -format '%[fx:round(mean*w*h)] %@' info: 2>/dev/null || echo "0 -"
-}
-pixel() { convert "${1}[1x1+$2+$3]" -format '#%[hex:u.p{0,0}]' info: 2>/dev/null | cut -c1-7; }
 
 out=$("$here/xsession.sh" start --no-panel --size 3200x1080) || { echo "FAIL: the X desktop did not start"; exit 1; }
 read -r DISPLAY session_pidfile <<<"$out"

@@ -4,8 +4,9 @@
 # the pointer on the taskbar (tint2 at the bottom of the screen), and the
 # panel stays above the desktop surface: no pixel of the panel's empty
 # middle differs from how it looked before the program started, while the
-# cat shows on the desktop right above it. The surface is stacked below the
-# panel in the window manager's list, too.
+# cat shows on the desktop right above it. The X server stacks the surface
+# below the panel, and so does the window manager's list where the window
+# manager manages the surface (with a compositor).
 #   panel_e2e.sh PURRL_BINARY ARTIFACT_DIR [--compositor]
 # Exit codes: 0 passed, 1 failed, 77 skipped (tools of the X desktop missing).
 set -uo pipefail
@@ -28,19 +29,11 @@ failures=()
 purrl_pid=
 session_pidfile=
 trap e2e_cleanup EXIT
-# changed IMG COLOUR X Y W H -> "COUNT BBOX" of pixels differing from COLOUR.
-changed() {
-  local g=${5}x${6}+${3}+${4}
-  convert "${1}[$g]" +repage -size "${5}x${6}" "xc:$2" -compose difference -composite \
-    -separate -evaluate-sequence max -threshold 12% \
-    -format '%[fx:round(mean*w*h)] %@' info: 2>/dev/null || echo "0 -"
-}
 # differing A B X Y W H -> number of pixels of the area that differ.
 differing() {
   local g=${5}x${6}+${3}+${4}
   compare -metric AE "${1}[$g]" "${2}[$g]" null: 2>&1 | cut -d' ' -f1
 }
-pixel() { convert "${1}[1x1+$2+$3]" -format '#%[hex:u.p{0,0}]' info: 2>/dev/null | cut -c1-7; }
 
 out=$("$here/xsession.sh" start "${session_args[@]}" --size 1280x800) || { echo "FAIL: the X desktop did not start"; exit 1; }
 read -r DISPLAY session_pidfile <<<"$out"
@@ -78,14 +71,37 @@ surface=$(xdotool search --name '^Purrl! desktop$' 2>/dev/null | head -n1)
 [ -n "$surface" ] || fail "no desktop surface window"
 if [ -n "$surface" ]; then
   xprop -id "$surface" _NET_WM_WINDOW_TYPE _NET_WM_STATE | tee "$art/surface-props.txt"
-  # Bottom to top: the surface comes before the panel.
-  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | cut -d'#' -f2)
-  echo "stacking: $stacking" >"$art/stacking.txt"
-  pos() { local i=0 w; for w in $stacking; do [ $((w)) = $(($1)) ] && { echo $i; return; }; i=$((i + 1)); done; echo -1; }
-  sp=$(pos "$surface"); pp=$(pos "$panel")
-  echo "stacking position: surface $sp, panel $pp"
-  { [ "$sp" -ge 0 ] && [ "$pp" -ge 0 ] && [ "$sp" -lt "$pp" ]; } ||
-    fail "the surface is not stacked below the panel (surface $sp, panel $pp)"
+  # Without a compositor the surface is not managed: only the X server's
+  # stacking holds it. Managed, the window manager's list says it too.
+  if xwininfo -id "$surface" | grep -q 'Override Redirect State: yes'; then
+    echo "the surface is not managed by the window manager"
+  else
+    # Bottom to top: the surface comes before the panel.
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | cut -d'#' -f2)
+    echo "stacking: $stacking" >"$art/stacking.txt"
+    pos() { local i=0 w; for w in $stacking; do [ $((w)) = $(($1)) ] && { echo $i; return; }; i=$((i + 1)); done; echo -1; }
+    sp=$(pos "$surface"); pp=$(pos "$panel")
+    echo "stacking position: surface $sp, panel $pp"
+    { [ "$sp" -ge 0 ] && [ "$pp" -ge 0 ] && [ "$sp" -lt "$pp" ]; } ||
+      fail "the window manager does not stack the surface below the panel (surface $sp, panel $pp)"
+  fi
+  # The X server's own order, top first, of the root's children that hold
+  # each (a frame, or the window itself).
+  toplevel() {
+    local w=$1 p
+    for _ in 1 2 3 4 5 6 7 8; do
+      p=$(xwininfo -id "$w" -children | awk '/Parent window id/{print $4}')
+      [ $((p)) = $((root)) ] && { echo "$w"; return; }
+      w=$p
+    done
+  }
+  root=$(xwininfo -root | awk '/Window id/{print $4}')
+  order=$(xwininfo -root -children | awk '/^ +0x/{print $1}')
+  at() { local i=0 w; for w in $order; do [ $((w)) = $(($1)) ] && { echo $i; return; }; i=$((i + 1)); done; echo -1; }
+  st=$(at "$(toplevel "$surface")"); pt=$(at "$(toplevel "$panel")")
+  echo "server stacking, top first: surface $st, panel $pt" | tee -a "$art/stacking.txt"
+  { [ "$st" -ge 0 ] && [ "$pt" -ge 0 ] && [ "$st" -gt "$pt" ]; } ||
+    fail "the surface is not stacked below the panel (surface $st, panel $pt, top first)"
 fi
 
 # For 8 s the cat sits, washes and falls asleep there: no sample changes the

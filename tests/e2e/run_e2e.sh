@@ -147,7 +147,6 @@ changed() {
     echo "0 -"
   fi
 }
-pixel() { convert "${1}[1x1+$2+$3]" -format '#%[hex:u.p{0,0}]' info: 2>/dev/null | cut -c1-7; }
 
 purrl_alive() { [ -n "$purrl_pid" ] && kill -0 "$purrl_pid" 2>/dev/null; }
 start_purrl() {

@@ -53,7 +53,6 @@ changed() {
     -separate -evaluate-sequence max -threshold 12% \
     -format '%[fx:round(mean*w*h)] %@' info: 2>/dev/null || echo "0 -"
 }
-pixel() { convert "${1}[1x1+$2+$3]" -format '#%[hex:u.p{0,0}]' info: 2>/dev/null | cut -c1-7; }
 # crisp IMG K X Y W H: whether the area is made of equal K x K blocks at
 # some alignment (shrinking by K and growing back changes nothing).
 crisp() {

@@ -147,10 +147,11 @@ EOF
 }
 item_id() { layout | awk -F'|' -v l="$1" '$2 == l {print $1; exit}'; }
 # Popups of the program's own on the screen: mapped override-redirect
-# windows of class purrl (its QMenus).
+# windows of class purrl (its QMenus; the desktop surface is one too when
+# no compositor runs, and is not counted).
 purrl_popups() {
   local id n=0
-  for id in $(xwininfo -root -children 2>/dev/null | awk '/\("purrl" "purrl"\)/{print $1}'); do
+  for id in $(xwininfo -root -children 2>/dev/null | awk '/\("purrl" "purrl"\)/ && !/"Purrl! desktop"/{print $1}'); do
     xwininfo -id "$id" | grep -q 'Map State: IsViewable' &&
       xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && n=$((n + 1))
   done

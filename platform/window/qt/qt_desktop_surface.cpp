@@ -24,16 +24,31 @@ namespace {
 // changed pixels go to the X server directly.
 class SurfaceWindow : public QWindow {
 public:
-    // `asDesktop`: the window type will say "desktop" to the window manager
-    // (set on the native window before it is mapped). Otherwise it is a
-    // tool window: sway tiles X11 windows of the desktop type like ordinary
-    // ones, and floats tool windows. The flags keep it undecorated, below,
-    // click-through and without focus either way.
-    SurfaceWindow(platform::window::Window* surface, bool translucent, bool asDesktop)
-        : m_surface(surface), m_translucent(translucent) {
-        setFlags((asDesktop ? Qt::Window : Qt::Tool) | Qt::FramelessWindowHint |
-                 Qt::WindowStaysOnBottomHint | Qt::WindowTransparentForInput |
-                 Qt::WindowDoesNotAcceptFocus);
+    // How the window manager is to take the surface.
+    enum class Kind {
+        // The window type says "desktop" (set on the native window before
+        // it is mapped): stacked under every other window, panels included.
+        Desktop,
+        // A tool window: sway tiles X11 windows of the desktop type like
+        // ordinary ones, and floats tool windows.
+        Tool,
+        // Not managed at all, put under every window by the surface itself.
+        // Without a compositor the surface's shape changes with every step
+        // of the cat, and a window manager that frames the window copies
+        // each change onto its frame: the X server then reshapes and
+        // exposes twice a tick, and the frame's late exposures make the
+        // cat be sent twice.
+        Unmanaged,
+    };
+    // The flags keep it undecorated, below, click-through and without
+    // focus whatever its kind.
+    SurfaceWindow(platform::window::Window* surface, bool translucent, Kind kind)
+        : m_surface(surface), m_translucent(translucent), m_kind(kind) {
+        Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint |
+                                Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
+        flags |= kind == Kind::Tool ? Qt::Tool : Qt::Window;
+        if (kind == Kind::Unmanaged) flags |= Qt::X11BypassWindowManagerHint;
+        setFlags(flags);
         setSurfaceType(QSurface::RasterSurface);
         if (translucent) {
             QSurfaceFormat f = format();
@@ -46,6 +61,7 @@ public:
     }
 
     bool Translucent() const { return m_translucent; }
+    Kind WindowKind() const { return m_kind; }
     // The window's shape, in its device pixels.
     QRegion Shape() const {
         return m_map.Plain() ? m_shape.Shape() : x11::DeviceRegion(m_map, m_shape.Shape());
@@ -64,6 +80,9 @@ public:
         if (!m_presenter) {
             m_presenter = std::make_unique<x11::OverlayPresenter>(winId(), m_translucent);
             m_presenter->SetMap(m_map);
+            // Exposures are rare (a window over the cat moved away), the
+            // presenter answers them from the store as it is then.
+            m_presenter->SetSource(&m_surface->BackingStore(), &m_shape.Shape());
         }
     }
 
@@ -91,17 +110,10 @@ public:
         if (m_presenter) m_presenter->ClearShape();
     }
 
-protected:
-    void exposeEvent(QExposeEvent*) override {
-        // Exposures are rare (a window over the cat moved) and the drawn
-        // part is small: all of it again.
-        if (isExposed() && m_presenter)
-            m_presenter->PresentAll(m_surface->BackingStore(), m_shape.Shape());
-    }
-
 private:
     platform::window::Window* m_surface;  // (QSurface has a "Window" of its own)
     bool m_translucent;
+    Kind m_kind;
     art::SurfaceMap m_map;
     x11::ShapeTracker m_shape;  // in store pixels
     std::unique_ptr<x11::OverlayPresenter> m_presenter;
@@ -109,11 +121,27 @@ private:
     QTimer m_presentTimer;
 };
 
+// The kind of window the surface is to be now. Without a compositor it is
+// best not managed, but under a file manager's desktop window, which the
+// window manager stacks as low as it can, it would be out of sight: there
+// it stays a desktop window, which the window manager puts above that one.
+SurfaceWindow::Kind WantedKind(const SurfaceWindow* current, bool translucent, bool xwayland) {
+    if (xwayland) return SurfaceWindow::Kind::Tool;
+    if (translucent || !x11::Available()) return SurfaceWindow::Kind::Desktop;
+    const WId ours = current && current->handle() ? current->winId() : 0;
+    return x11::OtherDesktopWindow(ours) ? SurfaceWindow::Kind::Desktop
+                                         : SurfaceWindow::Kind::Unmanaged;
+}
+
 }  // namespace
 
 struct DesktopSurface::Native {
     QPointer<SurfaceWindow> window;
     QMetaObject::Connection screens;
+    // A file manager's desktop window coming or going changes which kind
+    // of window the surface must be; looked at once the list settles.
+    std::unique_ptr<x11::ClientListWatch> clients;
+    QTimer clientsSettled;
 };
 
 DesktopSurface::DesktopSurface(Desktop& desktop)
@@ -126,6 +154,13 @@ DesktopSurface::DesktopSurface(Desktop& desktop)
     m_defView.AddChild(m_surface.get());
     m_desktop.AddTopLevel(&m_progman);
     m_desktop.SetDesktopWindow(m_surface.get());
+    m_native->clientsSettled.setSingleShot(true);
+    m_native->clientsSettled.setInterval(250);
+    QObject::connect(&m_native->clientsSettled, &QTimer::timeout, [this] {
+        SurfaceWindow* w = m_native->window;
+        if (w && w->isVisible() && w->WindowKind() != WantedKind(w, w->Translucent(), false))
+            Show();
+    });
 }
 
 DesktopSurface::~DesktopSurface() {
@@ -148,13 +183,20 @@ void DesktopSurface::Show() {
     }
     const bool xwayland = x11::ThroughXWayland();
     const bool translucent = x11::CompositorRunning() || xwayland;
-    if (m_native->window && m_native->window->Translucent() != translucent) {
-        // A compositor came or went: the native window needs the other visual.
+    const SurfaceWindow::Kind kind = WantedKind(m_native->window, translucent, xwayland);
+    if (m_native->window && (m_native->window->Translucent() != translucent ||
+                             m_native->window->WindowKind() != kind)) {
+        // A compositor came or went (the native window needs the other
+        // visual), or a file manager's desktop did.
         delete m_native->window.data();
+    }
+    if (!m_native->clients && x11::Available() && !translucent) {
+        m_native->clients =
+            std::make_unique<x11::ClientListWatch>([this] { m_native->clientsSettled.start(); });
     }
     const bool created = !m_native->window;
     if (created) {
-        auto* w = new SurfaceWindow(m_surface.get(), translucent, !xwayland);
+        auto* w = new SurfaceWindow(m_surface.get(), translucent, kind);
         m_native->window = w;
         m_surface->SetPresenter([w = QPointer<SurfaceWindow>(w)](const RECT& r) {
             if (w) w->Damaged(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
@@ -225,11 +267,12 @@ void DesktopSurface::Show() {
     }
     if (!w->isVisible()) {
         w->Prepare();
-        if (x11::Available()) {
-            if (!xwayland) x11::SetDesktopWindowType(w->winId());
+        if (x11::Available() && kind != SurfaceWindow::Kind::Unmanaged) {
+            if (kind == SurfaceWindow::Kind::Desktop) x11::SetDesktopWindowType(w->winId());
             x11::SetSkipTaskbarAndPager(w->winId());
         }
         w->show();
+        if (kind == SurfaceWindow::Kind::Unmanaged) x11::LowerToBottom(w->winId());
         if (x11::Available()) {
             // The window manager reparents some time after mapping; shape
             // its frame once it is there, and again in case it came late.
@@ -241,6 +284,8 @@ void DesktopSurface::Show() {
 }
 
 void DesktopSurface::Hide() {
+    m_native->clients.reset();
+    m_native->clientsSettled.stop();
     if (SurfaceWindow* w = m_native->window) {
         QObject::disconnect(m_native->screens);
         // The native window goes too: every desktop mode picks the visual

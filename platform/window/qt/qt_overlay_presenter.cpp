@@ -3,8 +3,10 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <algorithm>
+#include <array>
 
 #include "platform/window/qt/qt_x11.h"
 
@@ -138,6 +140,13 @@ QRegion DeviceRegion(const art::SurfaceMap& map, const QRegion& store) {
     return device;
 }
 
+// A presentation that grew the shape: the sequence number of the request
+// that grew it, and the device pixels its images paint.
+struct ShapeGrowth {
+    std::uint32_t sequence = 0;
+    QRegion painted;
+};
+
 struct OverlayPresenter::X {
     xcb_connection_t* c = nullptr;
     xcb_window_t window = 0;
@@ -145,6 +154,25 @@ struct OverlayPresenter::X {
     std::uint8_t depth = 24;
     std::uint32_t maxBytes = 0;  // of one request's image data
     bool swap = false;           // the server takes images most significant byte first
+    // A ring: exposures come back within a tick or two.
+    std::array<ShapeGrowth, 8> growths;
+    size_t nextGrowth = 0;
+};
+
+struct OverlayPresenter::Exposures : QAbstractNativeEventFilter {
+    OverlayPresenter* presenter = nullptr;
+    xcb_window_t window = 0;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_EXPOSE) return false;
+        const auto* x = static_cast<const xcb_expose_event_t*>(message);
+        if (x->window != window) return false;
+        const QRect r(x->x, x->y, x->width, x->height);
+        if (!presenter->Covers(e->full_sequence, r)) presenter->Repaint(r);
+        return true;
+    }
 };
 
 OverlayPresenter::OverlayPresenter(WId window, bool translucent)
@@ -170,10 +198,15 @@ OverlayPresenter::OverlayPresenter(WId window, bool translucent)
     } else {
         ClearShape();
     }
+    m_exposures = std::make_unique<Exposures>();
+    m_exposures->presenter = this;
+    m_exposures->window = m_x->window;
+    if (qGuiApp) qGuiApp->installNativeEventFilter(m_exposures.get());
     xcb_flush(c);
 }
 
 OverlayPresenter::~OverlayPresenter() {
+    if (m_exposures && qGuiApp) qGuiApp->removeNativeEventFilter(m_exposures.get());
     if (!m_x->c) return;
     xcb_free_gc(m_x->c, m_x->gc);
     xcb_flush(m_x->c);
@@ -188,8 +221,8 @@ void OverlayPresenter::ClearShape() {
     xcb_flush(m_x->c);
 }
 
-void OverlayPresenter::ChangeShape(std::uint8_t op, const QRegion& region) {
-    if (region.isEmpty()) return;
+std::optional<std::uint32_t> OverlayPresenter::ChangeShape(std::uint8_t op, const QRegion& region) {
+    if (region.isEmpty()) return std::nullopt;
     // At scale 1 everywhere the store's bands are the window's.
     const QRegion device = m_map.Plain() ? region : DeviceRegion(m_map, region);
     std::vector<xcb_rectangle_t> rects;
@@ -198,8 +231,19 @@ void OverlayPresenter::ChangeShape(std::uint8_t op, const QRegion& region) {
         rects.push_back({static_cast<std::int16_t>(d.x()), static_cast<std::int16_t>(d.y()),
                          static_cast<std::uint16_t>(d.width()),
                          static_cast<std::uint16_t>(d.height())});
-    xcb_shape_rectangles(m_x->c, op, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                         m_x->window, 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
+    return xcb_shape_rectangles(m_x->c, op, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                                m_x->window, 0, 0, static_cast<std::uint32_t>(rects.size()),
+                                rects.data())
+        .sequence;
+}
+
+bool OverlayPresenter::Covers(std::uint32_t sequence, const QRect& device) const {
+    // An event carries the number of the last request the server read: one
+    // sent while the shape grew, or after that and before the images.
+    for (const ShapeGrowth& g : m_x->growths)
+        if (!g.painted.isEmpty() && g.sequence == sequence)
+            return QRegion(device).subtracted(g.painted).isEmpty();
+    return false;
 }
 
 void OverlayPresenter::Present(const gdi::Bitmap& store, const QRegion& dirty,
@@ -207,18 +251,27 @@ void OverlayPresenter::Present(const gdi::Bitmap& store, const QRegion& dirty,
     if (!m_x->c) return;
     if (!m_translucent) {
         ChangeShape(XCB_SHAPE_SO_SUBTRACT, c.removed);
-        ChangeShape(XCB_SHAPE_SO_UNION, c.added);
+        if (const auto grown = ChangeShape(XCB_SHAPE_SO_UNION, c.added)) {
+            // What grows is painted now: only the union exposes, and the
+            // subtraction before it does not.
+            ShapeGrowth& g = m_x->growths[m_x->nextGrowth++ % m_x->growths.size()];
+            g.sequence = *grown;
+            g.painted = m_map.Plain() ? dirty : DeviceRegion(m_map, dirty);
+        }
     }
     for (const QRect& r : dirty) PutPixels(store, r);
     xcb_flush(m_x->c);
 }
 
-void OverlayPresenter::PresentAll(const gdi::Bitmap& store, const QRegion& shape) {
-    if (!m_x->c) return;
-    if (m_translucent) {
-        PutPixels(store, Bounds(store));
-    } else {
-        for (const QRect& r : shape) PutPixels(store, r);
+void OverlayPresenter::Repaint(const QRect& device) {
+    if (!m_x->c || !m_store) return;
+    for (const art::SurfaceMap::Piece& piece : m_map.Pieces(device)) {
+        if (m_translucent) {
+            PutPixels(*m_store, piece.store);
+        } else if (m_shape) {
+            // Outside the shape nothing shows.
+            for (const QRect& r : m_shape->intersected(piece.store)) PutPixels(*m_store, r);
+        }
     }
     xcb_flush(m_x->c);
 }

@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -53,6 +54,14 @@ QRegion DeviceRegion(const art::SurfaceMap& map, const QRegion& store);
 
 // Sends pixels and shape changes of one X window; does nothing when the
 // platform is not xcb.
+//
+// The window's exposures are answered here, before the toolkit sees them,
+// by the pixels of the exposed area alone. Growing the shape exposes the
+// part that became visible, and the pixels sent right after it paint that
+// part already: those exposures are dropped, where answering each would
+// send the cat twice a tick. (Under a window manager that copies the shape
+// onto its frame, the frame catches up later and its exposures come after
+// the pixels, which it clipped: they are answered.)
 class OverlayPresenter {
 public:
     // `translucent`: the window has an alpha channel (a compositor shows
@@ -65,19 +74,30 @@ public:
     // The shape first, then the pixels: the X server keeps nothing outside
     // a window's shape, so pixels sent before the shape grows are lost.
     void Present(const gdi::Bitmap& store, const QRegion& dirty, const ShapeTracker::Change& c);
-    // Everything drawn, again (after an exposure).
-    void PresentAll(const gdi::Bitmap& store, const QRegion& shape);
+    // What to answer exposures from: the store and its painted pixels, as
+    // they are when the exposure comes.
+    void SetSource(const gdi::Bitmap* store, const QRegion* shape) {
+        m_store = store;
+        m_shape = shape;
+    }
+    // The store's pixels over an exposed area of the window (device pixels).
+    void Repaint(const QRect& device);
     // An empty shape (nothing shows).
     void ClearShape();
     // Where the store's pixels show on the window's device pixels (at
     // scale 1 everywhere, where they are).
     void SetMap(art::SurfaceMap map) { m_map = std::move(map); }
 
+    // Whether an exposure of `device` that the X server sent after it had
+    // read request `sequence` is painted by pixels sent after it.
+    bool Covers(std::uint32_t sequence, const QRect& device) const;
+
 private:
     void PutPixels(const gdi::Bitmap& store, const QRect& r);
     void PutPiece(const gdi::Bitmap& store, const art::SurfaceMap::Piece& piece);
     void ClearArea(const QRect& device);
-    void ChangeShape(std::uint8_t op, const QRegion& region);
+    // The request's sequence number, when one was sent.
+    std::optional<std::uint32_t> ChangeShape(std::uint8_t op, const QRegion& region);
     // Store rectangles to device pixels, in this one place: per monitor the
     // part of the store and the blocks of its scale that show it.
     QVarLengthArray<art::SurfaceMap::Piece, 4> ToDevice(const QRect& r) const {
@@ -85,10 +105,14 @@ private:
     }
 
     struct X;
+    struct Exposures;
     std::unique_ptr<X> m_x;
+    std::unique_ptr<Exposures> m_exposures;
     bool m_translucent;
     art::SurfaceMap m_map;
     std::vector<std::uint32_t> m_buffer;
+    const gdi::Bitmap* m_store = nullptr;
+    const QRegion* m_shape = nullptr;  // in store pixels; unused with a compositor
 };
 
 }  // namespace platform::window::x11

@@ -161,6 +161,82 @@ SystemTrayWatch::~SystemTrayWatch() {
     if (m_filter && qGuiApp) qGuiApp->removeNativeEventFilter(m_filter.get());
 }
 
+struct ClientListWatch::Filter : QAbstractNativeEventFilter {
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_atom_t list = XCB_ATOM_NONE;
+    std::function<void()> changed;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+        if (p->window == root && p->atom == list) changed();
+        return false;  // the toolkit hears the root's properties too
+    }
+};
+
+ClientListWatch::ClientListWatch(std::function<void()> changed) {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    const xcb_window_t root = RootOfDefaultScreen(c);
+    if (root == XCB_WINDOW_NONE) return;
+    m_filter = std::make_unique<Filter>();
+    m_filter->root = root;
+    m_filter->list = Atom(c, "_NET_CLIENT_LIST");
+    m_filter->changed = std::move(changed);
+    AddEventMask(c, root, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    xcb_flush(c);
+    qGuiApp->installNativeEventFilter(m_filter.get());
+}
+
+ClientListWatch::~ClientListWatch() {
+    if (m_filter && qGuiApp) qGuiApp->removeNativeEventFilter(m_filter.get());
+}
+
+bool OtherDesktopWindow(WId ours) {
+    xcb_connection_t* c = Connection();
+    if (!c) return false;
+    const xcb_window_t root = RootOfDefaultScreen(c);
+    const xcb_atom_t typeAtom = Atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t desktop = Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1 << 16),
+        nullptr);
+    std::vector<xcb_window_t> clients;
+    if (r && r->type == XCB_ATOM_WINDOW && r->format == 32) {
+        const auto* w = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+        clients.assign(w, w + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    // Every client's type asked at once: one wait, not one per window.
+    std::vector<xcb_get_property_cookie_t> types;
+    types.reserve(clients.size());
+    for (xcb_window_t w : clients)
+        types.push_back(xcb_get_property(c, 0, w, typeAtom, XCB_ATOM_ATOM, 0, 16));
+    bool found = false;
+    for (size_t i = 0; i < clients.size(); ++i) {
+        xcb_get_property_reply_t* t = xcb_get_property_reply(c, types[i], nullptr);
+        if (t && t->type == XCB_ATOM_ATOM && t->format == 32 &&
+            clients[i] != static_cast<xcb_window_t>(ours)) {
+            const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(t));
+            const int n = xcb_get_property_value_length(t) / 4;
+            found = found || std::find(a, a + n, desktop) != a + n;
+        }
+        std::free(t);
+    }
+    return found;
+}
+
+void LowerToBottom(WId window) {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    const uint32_t below = XCB_STACK_MODE_BELOW;
+    xcb_configure_window(c, static_cast<xcb_window_t>(window), XCB_CONFIG_WINDOW_STACK_MODE,
+                         &below);
+    xcb_flush(c);
+}
+
 bool ThroughXWayland() {
     if (!Available()) return false;
     // XWayland names its RandR outputs XWAYLAND0, XWAYLAND1, ...

@@ -38,6 +38,30 @@ private:
     std::unique_ptr<Filter> m_filter;
 };
 
+// Calls `changed` when the window manager's list of the windows it manages
+// (_NET_CLIENT_LIST on the root window) changes. Only events. Does nothing
+// when the platform is not xcb.
+class ClientListWatch {
+public:
+    explicit ClientListWatch(std::function<void()> changed);
+    ~ClientListWatch();
+    ClientListWatch(const ClientListWatch&) = delete;
+    ClientListWatch& operator=(const ClientListWatch&) = delete;
+
+private:
+    struct Filter;
+    std::unique_ptr<Filter> m_filter;
+};
+
+// A window of the desktop type other than `ours` is managed: a file
+// manager's desktop, with its icons, which window managers keep at the
+// bottom of their stack.
+bool OtherDesktopWindow(WId ours);
+// Puts a window the window manager does not manage below all its siblings.
+// Window managers stack what they manage among themselves and leave it
+// there.
+void LowerToBottom(WId window);
+
 // The X server is XWayland: the Wayland compositor composites every X
 // window, so a window with alpha is transparent there even where no X
 // client owns the compositing selection (sway's XWayland has none).
