@@ -6,7 +6,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <algorithm>
-#include <array>
 
 #include "platform/window/qt/qt_x11.h"
 
@@ -140,23 +139,14 @@ QRegion DeviceRegion(const art::SurfaceMap& map, const QRegion& store) {
     return device;
 }
 
-// A presentation that grew the shape: the sequence number of the request
-// that grew it, and the device pixels its images paint.
-struct ShapeGrowth {
-    std::uint32_t sequence = 0;
-    QRegion painted;
-};
-
 struct OverlayPresenter::X {
     xcb_connection_t* c = nullptr;
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
     std::uint8_t depth = 24;
-    std::uint32_t maxBytes = 0;  // of one request's image data
-    bool swap = false;           // the server takes images most significant byte first
-    // A ring: exposures come back within a tick or two.
-    std::array<ShapeGrowth, 8> growths;
-    size_t nextGrowth = 0;
+    std::uint32_t maxBytes = 0;   // of one request's image data
+    bool swap = false;            // the server takes images most significant byte first
+    std::uint32_t eventMask = 0;  // what the toolkit hears of the window
 };
 
 struct OverlayPresenter::Exposures : QAbstractNativeEventFilter {
@@ -169,8 +159,7 @@ struct OverlayPresenter::Exposures : QAbstractNativeEventFilter {
         if ((e->response_type & 0x7f) != XCB_EXPOSE) return false;
         const auto* x = static_cast<const xcb_expose_event_t*>(message);
         if (x->window != window) return false;
-        const QRect r(x->x, x->y, x->width, x->height);
-        if (!presenter->Covers(e->full_sequence, r)) presenter->Repaint(r);
+        presenter->Repaint(QRect(x->x, x->y, x->width, x->height));
         return true;
     }
 };
@@ -185,6 +174,10 @@ OverlayPresenter::OverlayPresenter(WId window, bool translucent)
         xcb_get_geometry_reply(c, xcb_get_geometry(c, m_x->window), nullptr);
     if (g) m_x->depth = g->depth;
     std::free(g);
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_x->window), nullptr);
+    if (a) m_x->eventMask = a->your_event_mask;
+    std::free(a);
     // Room for the request's header besides the pixels.
     m_x->maxBytes = xcb_get_maximum_request_length(c) * 4 - 64;
     m_x->swap = xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
@@ -221,8 +214,8 @@ void OverlayPresenter::ClearShape() {
     xcb_flush(m_x->c);
 }
 
-std::optional<std::uint32_t> OverlayPresenter::ChangeShape(std::uint8_t op, const QRegion& region) {
-    if (region.isEmpty()) return std::nullopt;
+void OverlayPresenter::ChangeShape(std::uint8_t op, const QRegion& region) {
+    if (region.isEmpty()) return;
     // At scale 1 everywhere the store's bands are the window's.
     const QRegion device = m_map.Plain() ? region : DeviceRegion(m_map, region);
     std::vector<xcb_rectangle_t> rects;
@@ -231,19 +224,8 @@ std::optional<std::uint32_t> OverlayPresenter::ChangeShape(std::uint8_t op, cons
         rects.push_back({static_cast<std::int16_t>(d.x()), static_cast<std::int16_t>(d.y()),
                          static_cast<std::uint16_t>(d.width()),
                          static_cast<std::uint16_t>(d.height())});
-    return xcb_shape_rectangles(m_x->c, op, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                                m_x->window, 0, 0, static_cast<std::uint32_t>(rects.size()),
-                                rects.data())
-        .sequence;
-}
-
-bool OverlayPresenter::Covers(std::uint32_t sequence, const QRect& device) const {
-    // An event carries the number of the last request the server read: one
-    // sent while the shape grew, or after that and before the images.
-    for (const ShapeGrowth& g : m_x->growths)
-        if (!g.painted.isEmpty() && g.sequence == sequence)
-            return QRegion(device).subtracted(g.painted).isEmpty();
-    return false;
+    xcb_shape_rectangles(m_x->c, op, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                         m_x->window, 0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
 }
 
 void OverlayPresenter::Present(const gdi::Bitmap& store, const QRegion& dirty,
@@ -251,12 +233,15 @@ void OverlayPresenter::Present(const gdi::Bitmap& store, const QRegion& dirty,
     if (!m_x->c) return;
     if (!m_translucent) {
         ChangeShape(XCB_SHAPE_SO_SUBTRACT, c.removed);
-        if (const auto grown = ChangeShape(XCB_SHAPE_SO_UNION, c.added)) {
-            // What grows is painted now: only the union exposes, and the
-            // subtraction before it does not.
-            ShapeGrowth& g = m_x->growths[m_x->nextGrowth++ % m_x->growths.size()];
-            g.sequence = *grown;
-            g.painted = m_map.Plain() ? dirty : DeviceRegion(m_map, dirty);
+        if (!c.added.isEmpty()) {
+            // What the shape gains is painted right after: its exposure
+            // would only wake this program to send the same pixels again.
+            // The X server reads the three requests at once, so no other
+            // client's exposure falls in between.
+            const std::uint32_t quiet = m_x->eventMask & ~std::uint32_t{XCB_EVENT_MASK_EXPOSURE};
+            xcb_change_window_attributes(m_x->c, m_x->window, XCB_CW_EVENT_MASK, &quiet);
+            ChangeShape(XCB_SHAPE_SO_UNION, c.added);
+            xcb_change_window_attributes(m_x->c, m_x->window, XCB_CW_EVENT_MASK, &m_x->eventMask);
         }
     }
     for (const QRect& r : dirty) PutPixels(store, r);

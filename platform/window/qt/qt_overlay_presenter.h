@@ -10,7 +10,6 @@
 #include <QWindow>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -56,12 +55,9 @@ QRegion DeviceRegion(const art::SurfaceMap& map, const QRegion& store);
 // platform is not xcb.
 //
 // The window's exposures are answered here, before the toolkit sees them,
-// by the pixels of the exposed area alone. Growing the shape exposes the
-// part that became visible, and the pixels sent right after it paint that
-// part already: those exposures are dropped, where answering each would
-// send the cat twice a tick. (Under a window manager that copies the shape
-// onto its frame, the frame catches up later and its exposures come after
-// the pixels, which it clipped: they are answered.)
+// by the pixels of the exposed area alone: a window over the cat moved
+// away, or (under a window manager that copies the shape onto its frame)
+// the frame caught up with a shape that grew, after the pixels it clipped.
 class OverlayPresenter {
 public:
     // `translucent`: the window has an alpha channel (a compositor shows
@@ -88,16 +84,11 @@ public:
     // scale 1 everywhere, where they are).
     void SetMap(art::SurfaceMap map) { m_map = std::move(map); }
 
-    // Whether an exposure of `device` that the X server sent after it had
-    // read request `sequence` is painted by pixels sent after it.
-    bool Covers(std::uint32_t sequence, const QRect& device) const;
-
 private:
     void PutPixels(const gdi::Bitmap& store, const QRect& r);
     void PutPiece(const gdi::Bitmap& store, const art::SurfaceMap::Piece& piece);
     void ClearArea(const QRect& device);
-    // The request's sequence number, when one was sent.
-    std::optional<std::uint32_t> ChangeShape(std::uint8_t op, const QRegion& region);
+    void ChangeShape(std::uint8_t op, const QRegion& region);
     // Store rectangles to device pixels, in this one place: per monitor the
     // part of the store and the blocks of its scale that show it.
     QVarLengthArray<art::SurfaceMap::Piece, 4> ToDevice(const QRect& r) const {
