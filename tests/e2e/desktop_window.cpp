@@ -7,17 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "e2e_xcb.h"
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return a;
-}
-
-}  // namespace
+using e2e::Atom;
 
 int main(int argc, char** argv) {
     if (argc != 2) {
