@@ -236,8 +236,10 @@ void OverlayPresenter::Present(const gdi::Bitmap& store, const QRegion& dirty,
         if (!c.added.isEmpty()) {
             // What the shape gains is painted right after: its exposure
             // would only wake this program to send the same pixels again.
-            // The X server reads the three requests at once, so no other
-            // client's exposure falls in between.
+            // The X server takes the three requests in a row (another
+            // client comes between them only where this one's time slice
+            // of some milliseconds ends right there), so another window's
+            // exposure of this one is as good as never missed.
             const std::uint32_t quiet = m_x->eventMask & ~std::uint32_t{XCB_EVENT_MASK_EXPOSURE};
             xcb_change_window_attributes(m_x->c, m_x->window, XCB_CW_EVENT_MASK, &quiet);
             ChangeShape(XCB_SHAPE_SO_UNION, c.added);
