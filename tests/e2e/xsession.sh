@@ -46,20 +46,23 @@ wait_for() {
   return 1
 }
 
-# A display number nobody uses.
-disp=
-for n in $(shuf -i 100-400 -n 60); do
-  [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] || { disp=:$n; break; }
-done
-[ -n "$disp" ] || { echo "xsession.sh: no free display number" >&2; exit 1; }
 pidfile=$(mktemp /tmp/purrl-xsession.XXXXXX)
+# The server takes a display number nobody uses and says which once it
+# listens (-displayfd): a number picked here could be taken by another
+# desktop starting at the same moment, and both runs would share a server.
 # -noreset: without it the server resets (and forgets the desktop colour)
 # whenever its last client leaves, which happens between the tools below.
-Xvfb "$disp" -screen 0 "${size}x24" -nolisten tcp -noreset +extension RANDR >/dev/null 2>&1 &
+exec {dfd}<> <(:)
+Xvfb -displayfd "$dfd" -screen 0 "${size}x24" -nolisten tcp -noreset +extension RANDR \
+  >/dev/null 2>&1 &
 echo $! >> "$pidfile"
+num=
+read -r -t 10 -u "$dfd" num || true
+exec {dfd}<&-
+disp=:$num
 export DISPLAY=$disp
-if ! wait_for 100 xdpyinfo; then
-  echo "xsession.sh: Xvfb did not come up on $disp" >&2
+if [ -z "$num" ] || ! wait_for 100 xdpyinfo; then
+  echo "xsession.sh: Xvfb did not come up" >&2
   "$0" stop "$pidfile"
   exit 1
 fi
