@@ -14,20 +14,31 @@ namespace {
 using gdi::Bitmap;
 using Kind = Bitmap::Kind;
 
+// A round sprite of n x n pixels, the disc of squared radius r2 about its
+// middle: the colour image (light grey on black) and its mask (black where
+// the sprite is).
+struct Sprite {
+    Bitmap image;
+    Bitmap mask;
+};
+Sprite RoundSprite(LONG n, LONG r2) {
+    Sprite s{Bitmap::Create(Kind::Color, n, n), Bitmap::Create(Kind::Monochrome, n, n)};
+    for (LONG y = 0; y < n; ++y)
+        for (LONG x = 0; x < n; ++x) {
+            const bool in = (x - n / 2) * (x - n / 2) + (y - n / 2) * (y - n / 2) < r2;
+            s.mask.SetPixel(x, y, in ? RGB(0, 0, 0) : RGB(255, 255, 255));
+            s.image.SetPixel(x, y, in ? RGB(200, 200, 200) : RGB(0, 0, 0));
+        }
+    return s;
+}
+
 // The two transfers of a colour-mode draw of a 30 x 30 sprite.
 void BM_SpriteDraw(benchmark::State& state) {
     const LONG surfaceW = static_cast<LONG>(state.range(0));
     const LONG surfaceH = static_cast<LONG>(state.range(1));
     const LONG factor = static_cast<LONG>(state.range(2));
     Bitmap surface = Bitmap::Create(Kind::Color, surfaceW, surfaceH);
-    Bitmap image = Bitmap::Create(Kind::Color, 30, 30);
-    Bitmap mask = Bitmap::Create(Kind::Monochrome, 30, 30);
-    for (LONG y = 0; y < 30; ++y)
-        for (LONG x = 0; x < 30; ++x) {
-            const bool cat = (x - 15) * (x - 15) + (y - 15) * (y - 15) < 150;
-            mask.SetPixel(x, y, cat ? RGB(0, 0, 0) : RGB(255, 255, 255));
-            image.SetPixel(x, y, cat ? RGB(200, 200, 200) : RGB(0, 0, 0));
-        }
+    auto [image, mask] = RoundSprite(30, 150);
     auto target =
         gdi::DC::ForSurface(&surface, POINT{0, 0}, gdi::Region(RECT{0, 0, surfaceW, surfaceH}));
     auto img = gdi::DC::CreateCompatibleDC(target.get());
@@ -58,14 +69,7 @@ void BM_DesktopOverlayChase(benchmark::State& state) {
     const LONG sh = static_cast<LONG>(state.range(1));
     const LONG factor = static_cast<LONG>(state.range(2));
     Bitmap overlay = Bitmap::Create(Kind::Overlay, sw, sh);
-    Bitmap image = Bitmap::Create(Kind::Color, 32, 32);
-    Bitmap mask = Bitmap::Create(Kind::Monochrome, 32, 32);
-    for (LONG y = 0; y < 32; ++y)
-        for (LONG x = 0; x < 32; ++x) {
-            const bool cat = (x - 16) * (x - 16) + (y - 16) * (y - 16) < 200;
-            mask.SetPixel(x, y, cat ? RGB(0, 0, 0) : RGB(255, 255, 255));
-            image.SetPixel(x, y, cat ? RGB(200, 200, 200) : RGB(0, 0, 0));
-        }
+    auto [image, mask] = RoundSprite(32, 200);
     auto target = gdi::DC::ForSurface(&overlay, POINT{0, 0}, gdi::Region(RECT{0, 0, sw, sh}));
     auto img = gdi::DC::CreateCompatibleDC(target.get());
     img->SelectObject(&image);

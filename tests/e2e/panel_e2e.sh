@@ -69,6 +69,14 @@ done
 
 surface=$(xdotool search --name '^Purrl! desktop$' 2>/dev/null | head -n1)
 [ -n "$surface" ] || fail "no desktop surface window"
+# index_of WINDOW ID...: where the window is among the ids (numbers in any
+# base), or -1.
+index_of() {
+  local want=$(($1)) i=0 w
+  shift
+  for w in "$@"; do [ $((w)) = "$want" ] && { echo $i; return; }; i=$((i + 1)); done
+  echo -1
+}
 if [ -n "$surface" ]; then
   xprop -id "$surface" _NET_WM_WINDOW_TYPE _NET_WM_STATE | tee "$art/surface-props.txt"
   # Without a compositor the surface is not managed: only the X server's
@@ -79,8 +87,8 @@ if [ -n "$surface" ]; then
     # Bottom to top: the surface comes before the panel.
     stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | cut -d'#' -f2)
     echo "stacking: $stacking" >"$art/stacking.txt"
-    pos() { local i=0 w; for w in $stacking; do [ $((w)) = $(($1)) ] && { echo $i; return; }; i=$((i + 1)); done; echo -1; }
-    sp=$(pos "$surface"); pp=$(pos "$panel")
+    # shellcheck disable=SC2086
+    sp=$(index_of "$surface" $stacking); pp=$(index_of "$panel" $stacking)
     echo "stacking position: surface $sp, panel $pp"
     { [ "$sp" -ge 0 ] && [ "$pp" -ge 0 ] && [ "$sp" -lt "$pp" ]; } ||
       fail "the window manager does not stack the surface below the panel (surface $sp, panel $pp)"
@@ -97,8 +105,8 @@ if [ -n "$surface" ]; then
   }
   root=$(xwininfo -root | awk '/Window id/{print $4}')
   order=$(xwininfo -root -children | awk '/^ +0x/{print $1}')
-  at() { local i=0 w; for w in $order; do [ $((w)) = $(($1)) ] && { echo $i; return; }; i=$((i + 1)); done; echo -1; }
-  st=$(at "$(toplevel "$surface")"); pt=$(at "$(toplevel "$panel")")
+  # shellcheck disable=SC2086
+  st=$(index_of "$(toplevel "$surface")" $order); pt=$(index_of "$(toplevel "$panel")" $order)
   echo "server stacking, top first: surface $st, panel $pt" | tee -a "$art/stacking.txt"
   { [ "$st" -ge 0 ] && [ "$pt" -ge 0 ] && [ "$st" -gt "$pt" ]; } ||
     fail "the surface is not stacked below the panel (surface $st, panel $pt, top first)"

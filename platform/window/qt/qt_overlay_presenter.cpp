@@ -170,12 +170,13 @@ OverlayPresenter::OverlayPresenter(WId window, bool translucent)
     if (!c) return;
     m_x->c = c;
     m_x->window = static_cast<xcb_window_t>(window);
-    xcb_get_geometry_reply_t* g =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, m_x->window), nullptr);
+    // Both asked at once: one wait.
+    const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, m_x->window);
+    const xcb_get_window_attributes_cookie_t attributes = xcb_get_window_attributes(c, m_x->window);
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geometry, nullptr);
     if (g) m_x->depth = g->depth;
     std::free(g);
-    xcb_get_window_attributes_reply_t* a =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_x->window), nullptr);
+    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, attributes, nullptr);
     if (a) m_x->eventMask = a->your_event_mask;
     std::free(a);
     // Room for the request's header besides the pixels.
