@@ -47,25 +47,39 @@ wait_for() {
 }
 
 pidfile=$(mktemp /tmp/purrl-xsession.XXXXXX)
-# The server takes a display number nobody uses and says which once it
-# listens (-displayfd): a number picked here could be taken by another
-# desktop starting at the same moment, and both runs would share a server.
+# A display number nobody uses, picked at random so that a number a run just
+# gave up is not handed to the next one at once. Two desktops starting at
+# the same moment may pick the same one: the server that loses the lock
+# ends at once, and that run tries another number, so no two runs share a
+# server.
 # -noreset: without it the server resets (and forgets the desktop colour)
 # whenever its last client leaves, which happens between the tools below.
-exec {dfd}<> <(:)
-Xvfb -displayfd "$dfd" -screen 0 "${size}x24" -nolisten tcp -noreset +extension RANDR \
-  >/dev/null 2>&1 &
-echo $! >> "$pidfile"
-num=
-read -r -t 10 -u "$dfd" num || true
-exec {dfd}<&-
-disp=:$num
-export DISPLAY=$disp
-if [ -z "$num" ] || ! wait_for 100 xdpyinfo; then
+disp=
+for n in $(shuf -i 100-400 -n 60); do
+  [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
+  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset +extension RANDR >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY=:$n
+  up=0
+  for _ in $(seq 100); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    xdpyinfo >/dev/null 2>&1 && { up=1; break; }
+    sleep 0.1
+  done
+  # Answered, and by this server, not by another that holds the number.
+  if [ $up = 1 ] && kill -0 "$xvfb" 2>/dev/null; then
+    disp=:$n
+    break
+  fi
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+done
+if [ -z "$disp" ]; then
   echo "xsession.sh: Xvfb did not come up" >&2
-  "$0" stop "$pidfile"
+  rm -f "$pidfile"
   exit 1
 fi
+echo "$xvfb" >> "$pidfile"
 openbox >/dev/null 2>&1 &
 echo $! >> "$pidfile"
 # The window manager is ready once it owns the screen's selection.
