@@ -125,4 +125,33 @@ TEST_F(Generators, AFaultySourceStopsTheBuildWithItsFileAndLine) {
     }
 }
 
+// The sprite-sheet tool answers --help and refuses a wrong command line
+// before it writes anything, so neither leaves a folder behind.
+TEST_F(Generators, TheSpriteSheetToolTakesHelpAndRefusesUnknownOptions) {
+    const struct {
+        const char* args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"--help", 0, "Usage: purrl_spritesheet [--preview] OUTPUT_DIR"},
+        {"-h", 0, "--preview"},
+        {"--preview --help", 0, "Usage:"},
+        {"--hepl sheets", 2, "unknown option '--hepl'"},
+        {"--help --bogus", 2, "unknown option '--bogus'"},
+        {"", 2, "no output folder given"},
+        {"sheets more", 2, "unexpected argument 'more'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const fs::path cwd = m_dir / "cwd";
+        fs::remove_all(cwd);
+        fs::create_directories(cwd);
+        const Outcome r = Execute("cd " + cwd.string() + " && " + PURRL_SPRITESHEET + " " + c.args,
+                                  m_dir / "log");
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_TRUE(fs::is_empty(cwd)) << "something was written";
+    }
+}
+
 }  // namespace
