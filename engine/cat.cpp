@@ -160,7 +160,11 @@ void CCat::Step(Window* pSurface, BOOL bInWindow) {
 
     if (m_nState <= 2 && !m_bTracking) Erase(surface.pWindow);
 
-    const bool near = Within(target.x, m_ptPos.x, m_nTravelDistance) &&
+    // A cat that a panel or a changed monitor now hides counts as far from
+    // any pointer: it is startled and runs back to where it is seen.
+    const bool shown = surface.monitors.empty() ||
+                       ClampToMonitors(m_ptPos, surface.monitors, m_fFactor) == m_ptPos;
+    const bool near = shown && Within(target.x, m_ptPos.x, m_nTravelDistance) &&
                       Within(target.y, m_ptPos.y, m_nTravelDistance);
     m_bLastNear = near ? TRUE : FALSE;
 

@@ -328,3 +328,37 @@ TEST(Monitors, EveryImageOfAChaseIsWhollyShown) {
         }
     }
 }
+
+// A panel that comes while the cat sleeps at the foot of the monitor: the
+// cat wakes and settles above it; when the panel goes again, it runs back
+// down to the pointer.
+TEST(Monitors, APanelThatComesWakesTheCatBehindIt) {
+    World w;
+    Monitors(w, {{0, 0, 1920, 1080}}, RECT{0, 0, 1920, 1080});
+    CCat& cat = *w.cat;
+    cat.m_ptPos = POINT{1500, 900};
+    cat.m_nState = 1;
+    w.pointer.m_pos = POINT{1910, 1075};
+    for (int i = 0; i < 100; ++i) w.DesktopTick();
+    ASSERT_GE(cat.m_nState, 8);
+    ASSERT_GT(cat.m_ptPos.y + 32, 1050);  // where the panel will be
+    w.host.m_sounds.clear();
+
+    w.host.m_desktop.SetWorkAreas({{0, 0, 1920, 1050}});
+    for (int i = 0; i < 100; ++i) {
+        w.DesktopTick();
+        if (cat.m_nState > 53) {
+            ASSERT_LE(cat.m_rectDrawn.bottom, 1050) << i;
+        }
+    }
+    ASSERT_FALSE(w.host.m_sounds.empty());
+    EXPECT_EQ(w.host.m_sounds.front(), CFakeCatHost::SoundChoiceFor(CatEvent::WakeUp));
+    EXPECT_GE(cat.m_nState, 8);
+    EXPECT_EQ(cat.m_ptPos.y, 1050 - 32);
+    EXPECT_GE(cat.m_ptPos.x, 1888 - 12);
+
+    w.host.m_desktop.SetWorkAreas({});
+    for (int i = 0; i < 100; ++i) w.DesktopTick();
+    EXPECT_GT(cat.m_ptPos.y + 32, 1050);
+    EXPECT_GE(cat.m_nState, 8);
+}

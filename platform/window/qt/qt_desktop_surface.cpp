@@ -14,6 +14,7 @@
 #include "platform/window/qt/art/art_scale.h"
 #include "platform/window/qt/x11/overlay_presenter.h"
 #include "platform/window/qt/x11/x11.h"
+#include "platform/window/work_areas.h"
 
 namespace platform::window {
 
@@ -133,6 +134,49 @@ SurfaceWindow::Kind WantedKind(const SurfaceWindow* current, bool translucent, b
                                          : SurfaceWindow::Kind::Unmanaged;
 }
 
+// The art pixels of monitor `m` wholly inside `native` (a part of the
+// monitor in its native pixels): a block that a panel covers even in part
+// is not free. An edge of the monitor itself stays where the monitor's art
+// rectangle has it.
+RECT ArtInside(const art::MonitorScale& m, const RECT& native) {
+    const QRect all = m.Art();
+    const QRect n = m.Native();
+    const int k = m.scale;
+    // Whole blocks from the monitor's native origin, rounded inwards.
+    auto in = [k](int v, int origin, int artOrigin, bool up) {
+        const int d = v - origin;
+        return artOrigin + (up ? (d + k - 1) / k : d / k);
+    };
+    const int left =
+        native.left <= n.left() ? all.left() : in(native.left, m.origin.x(), m.artOrigin.x(), true);
+    const int top =
+        native.top <= n.top() ? all.top() : in(native.top, m.origin.y(), m.artOrigin.y(), true);
+    const int right = native.right >= n.left() + n.width()
+                          ? all.left() + all.width()
+                          : in(native.right, m.origin.x(), m.artOrigin.x(), false);
+    const int bottom = native.bottom >= n.top() + n.height()
+                           ? all.top() + all.height()
+                           : in(native.bottom, m.origin.y(), m.artOrigin.y(), false);
+    return {left, top, right, bottom};
+}
+
+// Each monitor's work area in art pixels, in the order of the map's
+// monitors: what the panels leave free of it.
+std::vector<RECT> WorkAreasInArt(const art::SurfaceMap& map) {
+    std::vector<RECT> native;
+    for (const art::MonitorScale& m : map.monitors) {
+        const QRect g = m.Native();
+        native.push_back({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    }
+    const x11::PanelReservations panels = x11::ReadPanelReservations();
+    const std::vector<RECT> free =
+        MonitorWorkAreas(native, panels.screen, panels.struts, panels.managerWorkArea);
+    std::vector<RECT> areas;
+    for (std::size_t i = 0; i < map.monitors.size(); ++i)
+        areas.push_back(ArtInside(map.monitors[i], free[i]));
+    return areas;
+}
+
 }  // namespace
 
 struct DesktopSurface::Native {
@@ -142,6 +186,10 @@ struct DesktopSurface::Native {
     // of window the surface must be; looked at once the list settles.
     std::unique_ptr<x11::ClientListWatch> clients;
     QTimer clientsSettled;
+    // Panels that come, go or change their reserved edges change where the
+    // cat may be; looked at once a burst of such changes settles.
+    std::unique_ptr<x11::WorkAreaWatch> panels;
+    QTimer panelsSettled;
 };
 
 DesktopSurface::DesktopSurface(Desktop& desktop)
@@ -156,6 +204,11 @@ DesktopSurface::DesktopSurface(Desktop& desktop)
     m_desktop.SetDesktopWindow(m_surface.get());
     m_native->clientsSettled.setSingleShot(true);
     m_native->clientsSettled.setInterval(250);
+    m_native->panelsSettled.setSingleShot(true);
+    m_native->panelsSettled.setInterval(50);
+    QObject::connect(&m_native->panelsSettled, &QTimer::timeout, [this] {
+        if (SurfaceWindow* w = m_native->window) m_desktop.SetWorkAreas(WorkAreasInArt(w->Map()));
+    });
     QObject::connect(&m_native->clientsSettled, &QTimer::timeout, [this] {
         SurfaceWindow* w = m_native->window;
         if (w && w->isVisible() && w->WindowKind() != WantedKind(w, w->Translucent(), false))
@@ -194,6 +247,10 @@ void DesktopSurface::Show() {
         m_native->clients =
             std::make_unique<x11::ClientListWatch>([this] { m_native->clientsSettled.start(); });
     }
+    if (!m_native->panels && x11::Available()) {
+        m_native->panels =
+            std::make_unique<x11::WorkAreaWatch>([this] { m_native->panelsSettled.start(); });
+    }
     const bool created = !m_native->window;
     if (created) {
         auto* w = new SurfaceWindow(m_surface.get(), translucent, kind);
@@ -226,6 +283,7 @@ void DesktopSurface::Show() {
             monitors.push_back({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
         }
         m_desktop.SetMonitors(std::move(monitors));
+        m_desktop.SetWorkAreas(WorkAreasInArt(map));
         // A partly covered last logical pixel is one more: the window covers
         // every native pixel of the monitors (what lies beyond is off the root).
         const QPointF tl = place.NativeToLogical(native.topLeft());
@@ -286,6 +344,8 @@ void DesktopSurface::Show() {
 void DesktopSurface::Hide() {
     m_native->clients.reset();
     m_native->clientsSettled.stop();
+    m_native->panels.reset();
+    m_native->panelsSettled.stop();
     if (SurfaceWindow* w = m_native->window) {
         QObject::disconnect(m_native->screens);
         // The native window goes too: every desktop mode picks the visual
