@@ -13,6 +13,7 @@
 #include "pixel_source.h"
 #include "sprite_build.h"
 #include "sprite_table.h"
+#include "tools/tool_command_line.h"
 
 namespace fs = std::filesystem;
 
@@ -177,12 +178,23 @@ void Run(const fs::path& srcDir, const fs::path& outDir, const fs::path& hicolor
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) {
-        std::cerr << "usage: purrl_artgen SOURCE_DIR OUTPUT_DIR [HICOLOR_DIR]\n";
-        return 2;
-    }
+    const tools::ToolCommandLine commandLine{
+        "purrl_artgen",
+        "SOURCE_DIR OUTPUT_DIR [HICOLOR_DIR]",
+        "Turns the text sources of the art in SOURCE_DIR (res/: the sprites, the\n"
+        "About picture, the icons) into the bitmaps and the manifest the build\n"
+        "embeds, in OUTPUT_DIR; with HICOLOR_DIR, also the icon theme's PNGs.\n"
+        "A faulty source stops it with its file and line.\n"
+        "Exit status: 0 when written; 1 for a faulty source or a file not\n"
+        "written; 2 for a wrong command line.\n",
+        {},
+        2,
+        3};
+    const auto args = commandLine.Parse(argc, argv);
+    if (args.exitStatus >= 0) return args.exitStatus;
+    const std::vector<std::string>& op = args.operands;
     try {
-        Run(argv[1], argv[2], argc == 4 ? fs::path(argv[3]) : fs::path());
+        Run(op[0], op[1], op.size() == 3 ? fs::path(op[2]) : fs::path());
     } catch (const Failure& f) {
         std::cerr << "purrl_artgen: " << f.message << "\n";
         return 1;

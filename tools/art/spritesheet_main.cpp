@@ -18,6 +18,7 @@
 
 #include "image_io.h"
 #include "sheet_painter.h"
+#include "tools/tool_command_line.h"
 
 namespace fs = std::filesystem;
 
@@ -90,60 +91,31 @@ Panel Render(SheetPainter& painter, const Mode& mode, const Background& bg, int 
     return {prefix + "-" + std::to_string(scale) + "x-" + mode.name + "-" + bg.name + ".png", img};
 }
 
-constexpr const char* kUsage = "Usage: purrl_spritesheet [--preview] OUTPUT_DIR\n";
-
-void PrintHelp() {
-    std::cout << kUsage
-              << "Renders every cat sprite of the built-in art into OUTPUT_DIR (made if\n"
-                 "missing) as PNG sheets: at 1x and 3x, in colour, recoloured and outlined,\n"
-                 "over a light and a dark background; an overview of all at 1x; and the two\n"
-                 "steps of each running direction side by side at 4x.\n"
-                 "\n"
-                 "Options:\n"
-                 "      --preview  draw with the art tools' own renderer instead of the\n"
-                 "                 cat's, to tell a fault of the art from one of the drawing\n"
-                 "  -h, --help     show this help and exit\n"
-                 "\n"
-                 "Exit status: 0 when the sheets were written; 1 when the sprites could not\n"
-                 "be loaded or a sheet not written; 2 for a wrong command line.\n";
-}
-
-// A wrong command line: what was wrong and the short usage, status 2.
-int Refuse(const std::string& complaint) {
-    std::cerr << "purrl_spritesheet: " << complaint << "\n"
-              << kUsage << "Try 'purrl_spritesheet --help' for more information.\n";
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool preview = false;
-    bool help = false;
-    std::vector<std::string> operands;
-    bool optionsEnd = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (!optionsEnd && a == "--") {
-            optionsEnd = true;
-        } else if (!optionsEnd && (a == "--help" || a == "-h")) {
-            help = true;
-        } else if (!optionsEnd && a == "--preview") {
-            preview = true;
-        } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-            // Refused even beside --help, so a misspelt option is heard.
-            return Refuse("unknown option '" + a + "'");
-        } else {
-            operands.push_back(a);
-        }
-    }
-    if (help) {
-        PrintHelp();
-        return 0;
-    }
-    if (operands.empty()) return Refuse("no output folder given");
-    if (operands.size() > 1) return Refuse("unexpected argument '" + operands[1] + "'");
-    const fs::path out = operands.front();
+    const tools::ToolCommandLine commandLine{
+        "purrl_spritesheet",
+        "[--preview] OUTPUT_DIR",
+        "Renders every cat sprite of the built-in art into OUTPUT_DIR (made if\n"
+        "missing) as PNG sheets: at 1x and 3x, in colour, recoloured and outlined,\n"
+        "over a light and a dark background; an overview of all at 1x; and the two\n"
+        "steps of each running direction side by side at 4x.\n"
+        "\n"
+        "Options:\n"
+        "      --preview  draw with the art tools' own renderer instead of the\n"
+        "                 cat's, to tell a fault of the art from one of the drawing\n"
+        "  -h, --help     show this help and exit\n"
+        "\n"
+        "Exit status: 0 when the sheets were written; 1 when the sprites could not\n"
+        "be loaded or a sheet not written; 2 for a wrong command line.\n",
+        {"--preview"},
+        1,
+        1};
+    const auto args = commandLine.Parse(argc, argv);
+    if (args.exitStatus >= 0) return args.exitStatus;
+    const bool preview = args.Has("--preview");
+    const fs::path out = args.operands.front();
     std::error_code ec;
     fs::create_directories(out, ec);
     auto painter = preview ? MakePreviewPainter() : MakeEnginePainter();
