@@ -122,11 +122,14 @@ double Distance(POINT a, POINT b) {
 
 }  // namespace
 
-POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor) {
+namespace {
+
+// The place of the spans nearest to `pos`; `pos` itself without any.
+POINT NearestOf(const std::vector<Span>& spans, POINT pos) {
     bool found = false;
     double bestDistance = 0;
     POINT best = pos;
-    for (const Span& s : CatSpans(monitors, factor)) {
+    for (const Span& s : spans) {
         const POINT p = s.Nearest(pos);
         const double d = Distance2(p, pos);
         if (!found || d < bestDistance) {
@@ -136,6 +139,12 @@ POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor
         }
     }
     return best;
+}
+
+}  // namespace
+
+POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor) {
+    return NearestOf(CatSpans(monitors, factor), pos);
 }
 
 namespace {
@@ -230,13 +239,10 @@ POINT ChaseWaypoint(POINT pos, POINT target, const std::vector<RECT>& monitors, 
 }
 
 POINT KeepOnMonitors(RECT box, const std::vector<RECT>& areas, const RECT& desktop) {
-    const POINT at{box.left, box.top};
     const std::int64_t w = std::int64_t{box.right} - box.left;
     const std::int64_t h = std::int64_t{box.bottom} - box.top;
     constexpr std::int64_t kOpen = std::numeric_limits<std::int64_t>::max();
-    bool found = false;
-    double bestDistance = 0;
-    POINT best = at;
+    std::vector<Span> spans;
     for (const RECT& r : ShownAreas(areas)) {
         // Beyond the desktop's own edges nothing is shown anyway.
         Span s{r.left <= desktop.left ? -kOpen : r.left,
@@ -245,13 +251,7 @@ POINT KeepOnMonitors(RECT box, const std::vector<RECT>& areas, const RECT& deskt
                r.bottom >= desktop.bottom ? kOpen : std::int64_t{r.bottom} - h};
         s.xlo = std::min(s.xlo, s.xhi);
         s.ylo = std::min(s.ylo, s.yhi);
-        const POINT p = s.Nearest(at);
-        const double d = Distance2(p, at);
-        if (!found || d < bestDistance) {
-            found = true;
-            bestDistance = d;
-            best = p;
-        }
+        spans.push_back(s);
     }
-    return best;
+    return NearestOf(spans, POINT{box.left, box.top});
 }
