@@ -384,6 +384,26 @@ TEST_F(RegistryTest, TheFileFollowsXdgConfigHome) {
     setenv("HOME", home.c_str(), 1);
 }
 
+// Resolved at start-up, before the program moves to its data folder: a
+// relative HOME is the folder it was started in, a relative XDG_CONFIG_HOME
+// is dropped.
+TEST_F(RegistryTest, ARelativeHomeIsTakenFromTheStartFolder) {
+    const char* oldHome = std::getenv("HOME");
+    const std::string home = oldHome ? oldHome : "";
+    const auto start = std::filesystem::current_path();
+    setenv("HOME", "rel", 1);
+    setenv("XDG_CONFIG_HOME", "cfg", 1);
+    AnchorHomeFolders();
+    std::filesystem::current_path(m_home);
+    EXPECT_EQ(RegistryFilePath(), (start / "rel/.config/purrl/user.reg").string());
+    EXPECT_EQ(std::getenv("XDG_CONFIG_HOME"), nullptr);
+    std::filesystem::current_path(start);
+    if (oldHome)
+        setenv("HOME", home.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
 }  // namespace
 
 // What the parser takes in must come back the same through a save, so that
