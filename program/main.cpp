@@ -18,7 +18,7 @@
 #include "platform/sound/sound.h"
 #include "platform/store/store_file.h"
 #include "platform/window/application.h"
-#include "platform/window/dialog.h"
+#include "platform/window/dialog/dialog.h"
 #include "platform/window/icon.h"
 #include "platform/window/message.h"
 #include "platform/window/placement.h"
