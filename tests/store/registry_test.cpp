@@ -56,6 +56,15 @@ protected:
         return rc;
     }
     std::string Text() const { return Read("user.reg"); }
+    // The value is there and holds the number v.
+    static void ExpectDword(HKEY key, const char* name, DWORD v) {
+        DWORD type = 0;
+        std::string bytes;
+        ASSERT_EQ(Get(key, name, &type, &bytes), ERROR_SUCCESS) << name;
+        EXPECT_EQ(type, REG_DWORD) << name;
+        EXPECT_EQ(bytes, std::string({char(v), char(v >> 8), char(v >> 16), char(v >> 24)}))
+            << name;
+    }
 };
 
 TEST_F(RegistryTest, FirstRunHasNoKeyAndCreatingItWritesTheFileText) {
@@ -553,12 +562,8 @@ TEST_F(RegistryTest, AStoreSetAsideForItsSizeIsNotSetAsideAgain) {
     EXPECT_TRUE(Logged("left out the last "));
     HKEY key = nullptr;
     ASSERT_EQ(Open(&key), ERROR_SUCCESS);
-    DWORD type = 0;
-    std::string bytes;
-    ASSERT_EQ(Get(key, "Kept", &type, &bytes), ERROR_SUCCESS);
-    EXPECT_EQ(bytes, std::string("\x07\0\0\0", 4));
-    ASSERT_EQ(Get(key, "Start", &type, &bytes), ERROR_SUCCESS);
-    EXPECT_EQ(bytes, std::string("\x03\0\0\0", 4));
+    ExpectDword(key, "Kept", 7);
+    ExpectDword(key, "Start", 3);
     RegCloseKey(key);
 }
 
@@ -635,10 +640,7 @@ TEST_F(RegistryTest, ALinkIsWrittenThroughOnlyToAStore) {
         // In memory all the same, and said once however often it is saved.
         HKEY key = nullptr;
         ASSERT_EQ(Open(&key), ERROR_SUCCESS);
-        DWORD type = 0;
-        std::string bytes;
-        ASSERT_EQ(Get(key, "A", &type, &bytes), ERROR_SUCCESS);
-        EXPECT_EQ(bytes, std::string("\x01\0\0\0", 4));
+        ExpectDword(key, "A", 1);
         SetDword(key, "B", 2);
         EXPECT_EQ(RegCloseKey(key), ERROR_ACCESS_DENIED);
         int saveLines = 0;
