@@ -85,6 +85,8 @@ struct ControlState {
     int curSel = -1;
     std::vector<ListColumn> columns;
     std::vector<std::vector<std::string>> rows;
+    // Push button: the colour it shows on its face, if any.
+    std::optional<COLORREF> swatch;
 };
 
 // What changed in a control, for the toolkit's mirror.
@@ -101,6 +103,7 @@ enum class ControlChange {
     Rows,
     Limit,
     EditSelection,
+    Swatch,
 };
 
 // The toolkit's side of one running dialog.

@@ -38,6 +38,7 @@
 #include "engine/cat.h"
 #include "picture/background_dlg.h"
 #include "picture/description.h"
+#include "picture/directory_dlg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/module/module.h"
 #include "platform/window/icon.h"
@@ -431,6 +432,61 @@ TEST_F(ColorOnScreen, EachLabelsMnemonicOpensTheChooserForItsButtonsColour) {
                             EXPECT_EQ(chooser.initials,
                                       std::vector<COLORREF>{app.m_colorMap[c.entry].to});
                         }
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    }),
+              IDCANCEL);
+}
+
+TEST_F(ColorOnScreen, EachSmallButtonShowsItsColourAndTheNewOneOnceChosen) {
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    const struct {
+        int button, entry;
+    } cases[] = {{IDC_COLOR_OUTLINE, 1},
+                 {IDC_COLOR_BODY, 0},
+                 {IDC_COLOR_1, 4},
+                 {IDC_COLOR_2, 3},
+                 {IDC_COLOR_3, 2}};
+    // The middle of the button's face.
+    auto face = [](QWidget* b) { return Seen(b, b->rect().center()); };
+    chooser.answer = kRed;
+    CColorDlg dlg(nullptr, app, cat.get());
+    EXPECT_EQ(RunAs(dlg,
+                    [&](QWidget*) {
+                        for (const auto& c : cases) {
+                            SCOPED_TRACE(c.entry);
+                            QWidget* b = Widget(dlg, c.button);
+                            EXPECT_EQ(face(b), ToQColor(app.m_colorMap[c.entry].to));
+                        }
+                        QWidget* body = Widget(dlg, IDC_COLOR_BODY);
+                        QTest::mouseClick(body, Qt::LeftButton);
+                        Pump(200, [&] { return face(body) == ToQColor(kRed); });
+                        EXPECT_EQ(face(body), ToQColor(kRed));
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    }),
+              IDCANCEL);
+}
+
+TEST(DirectoriesOnScreen, ALongPathKeepsItsEndInTheLabelAndShowsWholeAsTheTooltip) {
+    TempDir dir;
+    std::string deep = dir.Path();
+    for (const char* name :
+         {"Pictures", "Cat backgrounds for long evenings", "Garden and kitchen", "Summer 2026"}) {
+        deep += std::string("/") + name;
+        std::filesystem::create_directory(deep);
+    }
+    CDirectoryDlg dlg(nullptr, deep);
+    EXPECT_EQ(RunAs(dlg,
+                    [&](QWidget* w) {
+                        auto* path = Widget<QLabel>(dlg, IDC_DIR_PATH);
+                        ASSERT_TRUE(path);
+                        const QString shown = path->text();
+                        EXPECT_TRUE(shown.endsWith("/Summer 2026")) << shown.toStdString();
+                        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+                        EXPECT_EQ(path->toolTip().toStdString(), deep);
+                        EXPECT_LE(path->fontMetrics().horizontalAdvance(shown),
+                                  path->contentsRect().width());
+                        EXPECT_LE(path->geometry().right(), w->width())
+                            << "inside the dialog, not cut at its edge";
                         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
                     }),
               IDCANCEL);
