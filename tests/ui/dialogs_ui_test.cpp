@@ -501,35 +501,37 @@ bool Covered(QWidget* dialog, QPoint p) {
     return false;
 }
 
-TEST(AboutOnScreen, OpensWithTheFocusOnOkAndThePictureAtTheBottomLeft) {
+TEST(AboutOnScreen, OpensWithTheFocusOnOkAndTheWholePictureClearOfEveryControl) {
     const platform::module::Module* module = platform::module::GetModuleHandleA(nullptr);
     gdi::Bitmap picture = gdi::LoadBitmap(module, IDB_ABOUT);
     if (picture.IsEmpty()) GTEST_SKIP() << "the About picture is not built into this tree";
+    int white = 0;
+    for (LONG y = 0; y < picture.Height(); ++y)
+        for (LONG x = 0; x < picture.Width(); ++x) white += picture.GetBit(x, y) == 1;
     CAboutDlg dlg;
     EXPECT_EQ(RunAs(dlg,
                     [&](QWidget* w) {
                         ASSERT_TRUE(Widget(dlg, IDOK)->hasFocus());
-                        // The picture's cats where no control covers them.
+                        // The picture as drawn, and as seen where no control
+                        // (at the size the toolkit gave it) is drawn.
+                        gdi::Bitmap& drawn = dlg.BackingStore();
                         const QImage seen = w->grab().toImage();
-                        const int top = w->height() - static_cast<int>(picture.Height());
                         const QColor blue = ToQColor(CAboutDlg::kPictureColor);
-                        int cats = 0, wrong = 0, elsewhere = 0;
+                        int cats = 0, underControls = 0, wrong = 0;
                         for (int y = 0; y < w->height(); ++y)
                             for (int x = 0; x < w->width(); ++x) {
                                 const QPoint p(x, y);
-                                if (Covered(w, p)) continue;
-                                const bool inPicture = x < picture.Width() && y >= top;
-                                const bool cat = inPicture && picture.GetBit(x, y - top) == 1;
-                                if (cat) {
-                                    ++cats;
-                                    wrong += seen.pixelColor(p) != blue;
-                                } else if (seen.pixelColor(p) == blue) {
-                                    ++elsewhere;
+                                const bool cat = drawn.GetPixel(x, y) == CAboutDlg::kPictureColor;
+                                cats += cat;
+                                if (Covered(w, p)) {
+                                    underControls += cat;
+                                } else {
+                                    wrong += (seen.pixelColor(p) == blue) != cat;
                                 }
                             }
-                        EXPECT_GT(cats, 100);
+                        EXPECT_GE(cats, white) << "the picture is cut";
+                        EXPECT_EQ(underControls, 0);
                         EXPECT_EQ(wrong, 0);
-                        EXPECT_EQ(elsewhere, 0);
                         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                     }),
               IDOK);
