@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/window/path_ellipsis.h"
+#include "platform/window/dialog/path_ellipsis.h"
 
 namespace platform::window {
 

@@ -1,4 +1,4 @@
-#include "platform/window/path_ellipsis.h"
+#include "platform/window/dialog/path_ellipsis.h"
 
 namespace platform::window {
 namespace {

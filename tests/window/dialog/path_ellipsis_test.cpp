@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window/path_ellipsis.h"
+#include "platform/window/dialog/path_ellipsis.h"
 
 using platform::window::ElidePath;
 
