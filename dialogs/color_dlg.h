@@ -4,8 +4,8 @@
 // map can be changed, each rebuilding the cat's sprites at once; in outline
 // mode only the outline colour of the outlined cat. Each small button shows
 // the colour it edits. OK keeps what was changed, Cancel puts back what the
-// dialog found. The dialog reaches the
-// application only through CColorHost, and the cat directly.
+// dialog found. The dialog reaches the application only through CColorHost,
+// and the cat directly.
 #pragma once
 
 #include <array>
