@@ -55,11 +55,10 @@ std::vector<fs::path> Files(const fs::path& root) {
 TEST_F(Generators, TwoRunsWriteIdenticalBytesAndTheBuildEmbeddedThem) {
     for (const char* run : {"a", "b"}) {
         fs::create_directories(m_dir / run / "sounds");
-        const Outcome art =
-            Execute(std::string(PURRL_ARTGEN) + " " PURRL_RES_SOURCE " " +
-                        (m_dir / run / "art").string() + " " + (m_dir / run / "hicolor").string() +
-                        " " PURRL_APP_ID,
-                    m_dir / "log");
+        const Outcome art = Execute(std::string(PURRL_ARTGEN) + " " PURRL_RES_SOURCE " " +
+                                        (m_dir / run / "art").string() + " " +
+                                        (m_dir / run / "hicolor").string() + " " PURRL_APP_ID,
+                                    m_dir / "log");
         ASSERT_EQ(art.status, 0) << art.output;
         const Outcome snd = Execute(
             std::string(PURRL_MIAOW) + " " + (m_dir / run / "sounds").string(), m_dir / "log");

@@ -86,10 +86,11 @@ Bytes EncodeSvg(const RgbaImage& img, int size) {
         }
     }
     const std::string w = std::to_string(img.width), h = std::to_string(img.height);
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                      std::to_string(size) + "\" height=\"" + std::to_string(size) +
-                      "\" viewBox=\"0 0 " + w + " " + h + "\" shape-rendering=\"crispEdges\">\n";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+        std::to_string(size) + "\" height=\"" + std::to_string(size) + "\" viewBox=\"0 0 " + w +
+        " " + h + "\" shape-rendering=\"crispEdges\">\n";
     for (const auto& [rgb, d] : paths) {
         char colour[8];
         std::snprintf(colour, sizeof colour, "#%06x", static_cast<unsigned>(rgb));
