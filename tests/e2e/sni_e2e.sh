@@ -5,11 +5,18 @@
 #   2. the tray started later gets the icon at once, and the waiting window
 #      leaves the taskbar;
 #   3. the item publishes the tray menu over D-Bus (com.canonical.dbusmenu):
-#      its items, greyed Sound without a sound card, Track checked as the
-#      update handler says when the menu opens;
+#      its items, every toggle declared one in the first layout (hosts built
+#      on Qt read that once), greyed Sound without a sound card, Track
+#      checked as the update handler says when the menu opens; the item's
+#      title "Purrl!" and its icon's theme name;
 #   4. a right click on the icon opens the host's menu and no second popup of
 #      our own; Escape closes it;
 #   5. choosing Track through the menu's "clicked" event toggles tracking;
+#   5a. "Start with the desktop" writes the autostart entry, which a session's
+#      autostart rules read as "start the program with --desktop", checks
+#      the item, and removes it again; an entry written or removed by
+#      someone else shows as the menu opens; the host's menu with its check
+#      marks is photographed;
 #   6. a left click on the icon (the host's activation) restores the window;
 #   7. minimised again and the tray gone, the window is back in the taskbar,
 #      minimised, with the cat still on the desktop;
@@ -40,6 +47,11 @@ purrl=$(realpath "$purrl")
 art=$(realpath -m "$art")
 rm -rf "$art"
 mkdir -p "$art/home/config" "$art/home/runtime"
+# Started from a folder with a space and a dollar in its name: the autostart
+# entry must quote the path.
+mkdir -p "$art/the \$bin"
+cp "$purrl" "$art/the \$bin/purrl"
+purrl="$art/the \$bin/purrl"
 chmod 700 "$art/home/runtime"
 export HOME=$art/home XDG_CONFIG_HOME=$art/home/config XDG_RUNTIME_DIR=$art/home/runtime
 # No such sound driver: sound is off, so its menu item is greyed.
@@ -129,10 +141,9 @@ find_item() {
   [ "$pid" = "$purrl_pid" ]
 }
 menu_call() { gdbus call --session -d "$item" -o "$menu_path" -m "com.canonical.dbusmenu.$1" -- "${@:2}"; }
-# The menu's layout after the host's "about to show", one item a line:
-# "id|label|enabled|toggle-state".
-layout() {
-  menu_call AboutToShow 0 >/dev/null || return 1
+# The menu's layout as the item publishes it, one item a line:
+# "id|label|enabled|toggle-state|toggle-type".
+layout_now() {
   menu_call GetLayout 0 -1 '@as []' >"$art/layout.txt" 2>&1 || return 1
   python3 - "$art/layout.txt" <<'EOF'
 import re, sys
@@ -142,8 +153,21 @@ for m in re.finditer(r"\((\d+), \{([^{}]*)\}, @av \[\]\)", text):
     if props.get("type", "").strip("'") == "separator":
         continue
     print("|".join([m.group(1), props.get("label", "").strip("'"),
-                    props.get("enabled", "true"), props.get("toggle-state", "0")]))
+                    props.get("enabled", "true"), props.get("toggle-state", "0"),
+                    props.get("toggle-type", "").strip("'")]))
 EOF
+}
+# The same after the host's "about to show", when the update handlers run.
+layout() {
+  menu_call AboutToShow 0 >/dev/null || return 1
+  layout_now
+}
+# The labels of the items published as toggles.
+toggles() { "$1" | awk -F'|' '$5 == "checkmark" {print $2}' | paste -sd, -; }
+want_toggles="_Track,Start with the desktop"
+item_prop() {
+  gdbus call --session -d "$item" -o "$item_path" -m org.freedesktop.DBus.Properties.Get \
+    org.kde.StatusNotifierItem "$1" 2>/dev/null | sed -n "s/^(<'\(.*\)'>,)$/\1/p"
 }
 item_id() { layout | awk -F'|' -v l="$1" '$2 == l {print $1; exit}'; }
 # Popups of the program's own on the screen: mapped override-redirect
@@ -206,10 +230,18 @@ menu_path=$(gdbus call --session -d "$item" -o "$item_path" -m org.freedesktop.D
   org.kde.StatusNotifierItem Menu 2>/dev/null | grep -o "'[^']*'" | tr -d "'")
 say "menu at $menu_path"
 [ -n "$menu_path" ] && [ "$menu_path" != /NO_DBUSMENU ] || die "the item publishes no menu ($menu_path)"
+# Before anyone asked the menu to show: what a host reads when it builds it.
+t=$(toggles layout_now)
+[ "$t" = "$want_toggles" ] || fail "the first layout's toggles are \"$t\", not \"$want_toggles\""
+title=$(item_prop Title)
+[ "$title" = "Purrl!" ] || fail "the item's title is \"$title\", not \"Purrl!\""
+icon_name=$(item_prop IconName)
+[ "$icon_name" = "io.github.purrl.Purrl" ] || fail "the item's icon name is \"$icon_name\""
+say "title \"$title\", icon name \"$icon_name\", toggles $t"
 lay=$(layout)
 echo "$lay" >"$art/menu-items.txt"
 labels=$(echo "$lay" | cut -d'|' -f2 | paste -sd, -)
-want="Open Purrl! _Window,_Settings...,S_ound...,Co_lor...,_Background...,_Track,_About Purrl...,_Close"
+want="Open Purrl! _Window,_Settings...,S_ound...,Co_lor...,_Background...,_Track,Start with the desktop,_About Purrl...,_Close"
 [ "$labels" = "$want" ] || fail "the menu's items are \"$labels\", not \"$want\""
 echo "$lay" | grep -q '|S_ound...|false|' || fail "Sound is not greyed without a sound card: $(echo "$lay" | grep ound)"
 echo "$lay" | grep -q '|_Settings...|true|' || fail "Settings is not enabled"
@@ -240,6 +272,48 @@ track=$(item_id _Track)
 menu_call Event "$track" clicked '<0>' 0 >/dev/null || fail "the Event call on Track failed"
 toggled() { [ "$(layout | awk -F'|' '$2 == "_Track" {print $4}')" != "$track0" ]; }
 poll 30 toggled || fail "\"clicked\" on Track did not change its check mark (still $track0)"
+t=$(toggles layout)
+[ "$t" = "$want_toggles" ] || fail "after Track changed, the toggles are \"$t\", not \"$want_toggles\""
+
+# ---------------------------------------------------------------- step 5a
+step=5a
+entry=$XDG_CONFIG_HOME/autostart/io.github.purrl.Purrl.desktop
+autostart_state() { layout | awk -F'|' '$2 == "Start with the desktop" {print $4}'; }
+state_is() { [ "$(autostart_state)" = "$1" ]; }
+[ ! -e "$entry" ] && state_is 0 || fail "autostart is on before anyone asked ($(autostart_state))"
+autostart=$(item_id "Start with the desktop")
+menu_call Event "$autostart" clicked '<0>' 0 >/dev/null || fail "the Event call on Start with the desktop failed"
+if poll 30 test -s "$entry"; then
+  cp "$entry" "$art/autostart.desktop"
+  # A fresh session's reading of it, on a desktop of each kind.
+  for desktop in LXQt GNOME; do
+    argv=$(python3 "$here/xdg_autostart.py" "$entry" "$desktop") ||
+      fail "a $desktop session would not start the entry: $argv"
+    python3 -c 'import json, sys; sys.exit(json.loads(sys.argv[1]) != [sys.argv[2], "--desktop"])' \
+      "$argv" "$purrl" || fail "a $desktop session would run $argv, not \"$purrl\" --desktop"
+  done
+  say "the session would run $argv"
+else
+  fail "\"Start with the desktop\" wrote no $entry"
+fi
+poll 30 state_is 1 || fail "with the entry written, the item is not checked"
+# The host's menu with both check marks, to be looked at.
+track_on() { [ "$(layout | awk -F'|' '$2 == "_Track" {print $4}')" = 1 ]; }
+track_on || { menu_call Event "$track" clicked '<0>' 0 >/dev/null; poll 30 track_on; }
+shot before-checked-menu
+xdotool mousemove "$ix" "$iy" click 3
+sleep 1.5
+shot host-menu-checked
+xdotool key Escape
+sleep 0.5
+menu_call Event "$autostart" clicked '<0>' 0 >/dev/null
+poll 30 test ! -e "$entry" || fail "unchecking \"Start with the desktop\" left $entry"
+poll 30 state_is 0 || fail "with the entry removed, the item is still checked"
+# Someone else's change shows when the menu opens next.
+cp "$art/autostart.desktop" "$entry"
+poll 30 state_is 1 || fail "an entry written meanwhile does not check the item"
+rm -f "$entry"
+poll 30 state_is 0 || fail "an entry removed meanwhile leaves the item checked"
 
 # ---------------------------------------------------------------- step 6
 step=6
