@@ -44,6 +44,9 @@ if [ -z "${PURRL_SNI_PRIVATE_BUS:-}" ]; then
 fi
 [ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
 purrl=$(realpath "$purrl")
+# The icon theme has the program's icons (the build's, beside its program),
+# as where it is installed: the item names its icon beside the pixmaps.
+export XDG_DATA_DIRS="$(dirname "$(dirname "$purrl")")/res/art:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
 art=$(realpath -m "$art")
 rm -rf "$art"
 mkdir -p "$art/home/config" "$art/home/runtime"
@@ -122,54 +125,7 @@ stop_tray() {
   tray_pid=
   watcher_pid=
 }
-# The bus name of Purrl!'s item, as the watcher lists it ("name/path" or name).
-item=
-item_path=
-find_item() {
-  local r
-  r=$(gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
-    -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
-    RegisteredStatusNotifierItems 2>/dev/null | grep -o "'[^']*'" | head -n1 | tr -d "'")
-  [ -n "$r" ] || return 1
-  item=${r%%/*}
-  item_path=/StatusNotifierItem
-  [[ $r == */* ]] && item_path=/${r#*/}
-  # Only an item of the program under test counts.
-  local pid
-  pid=$(gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-    -m org.freedesktop.DBus.GetConnectionUnixProcessID "$item" 2>/dev/null | sed -n 's/^(uint32 \([0-9]*\),)$/\1/p')
-  [ "$pid" = "$purrl_pid" ]
-}
-menu_call() { gdbus call --session -d "$item" -o "$menu_path" -m "com.canonical.dbusmenu.$1" -- "${@:2}"; }
-# The menu's layout as the item publishes it, one item a line:
-# "id|label|enabled|toggle-state|toggle-type".
-layout_now() {
-  menu_call GetLayout 0 -1 '@as []' >"$art/layout.txt" 2>&1 || return 1
-  python3 - "$art/layout.txt" <<'EOF'
-import re, sys
-text = open(sys.argv[1]).read()
-for m in re.finditer(r"\((\d+), \{([^{}]*)\}, @av \[\]\)", text):
-    props = dict(re.findall(r"'([\w-]+)': <([^>]*)>", m.group(2)))
-    if props.get("type", "").strip("'") == "separator":
-        continue
-    print("|".join([m.group(1), props.get("label", "").strip("'"),
-                    props.get("enabled", "true"), props.get("toggle-state", "0"),
-                    props.get("toggle-type", "").strip("'")]))
-EOF
-}
-# The same after the host's "about to show", when the update handlers run.
-layout() {
-  menu_call AboutToShow 0 >/dev/null || return 1
-  layout_now
-}
-# The labels of the items published as toggles.
-toggles() { "$1" | awk -F'|' '$5 == "checkmark" {print $2}' | paste -sd, -; }
-want_toggles="_Track,Start with the desktop"
-item_prop() {
-  gdbus call --session -d "$item" -o "$item_path" -m org.freedesktop.DBus.Properties.Get \
-    org.kde.StatusNotifierItem "$1" 2>/dev/null | sed -n "s/^(<'\(.*\)'>,)$/\1/p"
-}
-item_id() { layout | awk -F'|' -v l="$1" '$2 == l {print $1; exit}'; }
+. "$here/sni_common.sh"
 # Popups of the program's own on the screen: mapped override-redirect
 # windows of class purrl (its QMenus; the desktop surface is one too when
 # no compositor runs, and is not counted).
@@ -226,10 +182,8 @@ shot tray-appeared
 
 # ---------------------------------------------------------------- step 3
 step=3
-menu_path=$(gdbus call --session -d "$item" -o "$item_path" -m org.freedesktop.DBus.Properties.Get \
-  org.kde.StatusNotifierItem Menu 2>/dev/null | grep -o "'[^']*'" | tr -d "'")
+menu_path_of || die "the item publishes no menu ($menu_path)"
 say "menu at $menu_path"
-[ -n "$menu_path" ] && [ "$menu_path" != /NO_DBUSMENU ] || die "the item publishes no menu ($menu_path)"
 # Before anyone asked the menu to show: what a host reads when it builds it.
 t=$(toggles layout_now)
 [ "$t" = "$want_toggles" ] || fail "the first layout's toggles are \"$t\", not \"$want_toggles\""
@@ -351,8 +305,7 @@ start_tray
 poll 100 find_item || die "no item after the tray came back"
 iconic "$main" || xdotool windowminimize "$main"
 poll 50 not_in_taskbar "$main" || fail "the tray came back but the window stayed in the taskbar"
-menu_path=$(gdbus call --session -d "$item" -o "$item_path" -m org.freedesktop.DBus.Properties.Get \
-  org.kde.StatusNotifierItem Menu 2>/dev/null | grep -o "'[^']*'" | tr -d "'")
+menu_path_of
 close=$(item_id _Close)
 [ -n "$close" ] || die "no Close in the menu of the tray that came back"
 menu_call Event "$close" clicked '<0>' 0 >/dev/null

@@ -48,7 +48,9 @@ QIcon ToQIcon(HICON icon) {
 
 QIcon ToNamedQIcon(HICON icon, const QString& themeName) {
     QIcon pixmaps = ToQIcon(icon);
-    if (pixmaps.isNull() || themeName.isEmpty()) return pixmaps;
+    // Only a name the icon theme has (the installed program's): some hosts
+    // show nothing at all for a name they cannot find, pixmaps or not.
+    if (pixmaps.isNull() || themeName.isEmpty() || !QIcon::hasThemeIcon(themeName)) return pixmaps;
     return QIcon(new NamedIconEngine(std::move(pixmaps), themeName));
 }
 
