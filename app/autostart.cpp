@@ -1,7 +1,7 @@
 #include "app/autostart.h"
 
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -81,8 +81,10 @@ std::optional<std::string> EntryText(const std::string& program) {
 bool IsEnabled() {
     const std::string path = EntryPath();
     if (path.empty()) return false;
-    std::ifstream in(path);
-    if (!in) return false;
+    // Read as the settings are, never blocking: this runs as the menu opens.
+    const platform::store::FileText file = platform::store::ReadStoreFile(path);
+    if (!file.exists || file.damaged) return false;
+    std::istringstream in(file.text);
     bool inEntry = false, enabled = true;
     std::string line;
     while (std::getline(in, line)) {

@@ -2,6 +2,7 @@
 // removed in a private configuration home, as the session would find it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -136,4 +137,12 @@ TEST_F(Autostart, AnEntrySwitchedOffByTheSessionIsNotEnabled) {
     }
     ASSERT_TRUE(as::Enable("/usr/bin/purrl"));
     EXPECT_TRUE(as::IsEnabled());
+}
+
+// Read as the menu opens: something that is not a file there never stalls it.
+TEST_F(Autostart, AFifoInTheEntrysPlaceReadsAsOffAtOnce) {
+    const fs::path entry = as::EntryPath();
+    fs::create_directories(entry.parent_path());
+    ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
+    EXPECT_FALSE(as::IsEnabled());
 }
