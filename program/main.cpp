@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         options.desktop ? platform::window::SW_SHOWMINIMIZED : platform::window::SW_SHOWNORMAL;
 
     platform::window::Application toolkit(
-        argc, argv, "purrl",
+        argc, argv, "purrl", "Purrl!", PURRL_APP_ID,
         platform::window::LoadIconA(platform::module::GetModuleHandleA(nullptr), IDR_MAINFRAME));
     const std::string dataFolder = EnterDataDirectory();
     platform::window::SetResourceModule(platform::module::GetModuleHandleA(nullptr));
