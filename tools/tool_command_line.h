@@ -63,12 +63,18 @@ struct ToolCommandLine {
         return p;
     }
 
-private:
-    Parsed Refuse(Parsed& p, const std::string& complaint) const {
+    // A wrong command line the tool finds itself: what was wrong and the
+    // short usage; the tool ends with the status returned (2).
+    int Refuse(const std::string& complaint) const {
         std::cerr << name << ": " << complaint << "\n"
                   << "Usage: " << name << " " << usage << "\n"
                   << "Try '" << name << " --help' for more information.\n";
-        p.exitStatus = 2;
+        return 2;
+    }
+
+private:
+    Parsed Refuse(Parsed& p, const std::string& complaint) const {
+        p.exitStatus = Refuse(complaint);
         return p;
     }
 };
