@@ -70,19 +70,6 @@ bool Within(LONG a, LONG b, UINT limit) {
 CCat::CCat(CCatHost& app, std::function<int()> randomDrawsForTesting) : m_app(app) {
     LoadSprites();
 
-    m_nState = 0;
-    m_bTracking = FALSE;
-    m_ptPos = POINT{0, 0};
-    m_rectDrawn = RECT{0, 0, 0, 0};
-    m_nBreathsSinceExtra = 0;
-    m_nBreaths = 0;
-
-    m_nTravelDistance = 12;
-    m_nUpdateFrequency = 120;
-    m_nExtraDelay = 10;
-    m_fFactor = 1.0f;
-    m_crColor = 0x00800000;
-
     m_nPlatform = m_app.GetPlatform();
 
     // Seeded from the clock once; the first threshold is drawn while

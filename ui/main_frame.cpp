@@ -1,5 +1,6 @@
 #include "ui/main_frame.h"
 
+#include "engine/cat_defaults.h"
 #include "platform/base/log.h"
 #include "platform/window/message.h"
 #include "platform/window/view.h"
@@ -58,7 +59,8 @@ void CMainFrame::OnSize(UINT nType, int /*cx*/, int /*cy*/) {
     if (m_app.m_bKeepOnTop)
         SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW);
     m_app.StopDesktopCat();
-    if (View* view = CatView()) view->SetTimer(kCatTimerId, cat ? cat->m_nUpdateFrequency : 120);
+    if (View* view = CatView())
+        view->SetTimer(kCatTimerId, cat ? cat->m_nUpdateFrequency : kCatDefaults.updateFrequency);
     ShowWindow(SW_RESTORE);
 }
 
