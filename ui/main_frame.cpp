@@ -94,7 +94,6 @@ void CMainFrame::OnOpenWindow() {
 
 BOOL CMainFrame::DestroyWindow() {
     WINDOWPLACEMENT wp{};
-    wp.length = 44;
     if (GetWindowPlacement(&wp)) m_app.m_wpWindow = wp;
     return FrameWnd::DestroyWindow();
 }
