@@ -30,9 +30,9 @@ usage="usage: wayland_e2e.sh PURRL_BINARY ARTIFACT_DIR WM_STATE_TOOL"
 purrl=${1:?$usage}
 art=${2:?$usage}
 wm_state=${3:?$usage}
-for t in sway swaymsg Xwayland grim xdotool xwininfo convert; do
-  command -v "$t" >/dev/null 2>&1 || { echo "SKIP: $t is not installed (scripts/debian-packages.txt, [test])"; exit 77; }
-done
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/e2e_common.sh"
+e2e_need_tools sway swaymsg Xwayland grim xdotool xwininfo convert
 [ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
 purrl=$(realpath "$purrl")
 wm_state=$(realpath "$wm_state")
@@ -84,37 +84,9 @@ cleanup() {
   rm -rf "$runtime"
 }
 trap cleanup EXIT
-say() { echo "[step $step] $*"; }
-fail() {
-  echo "FAIL step $step: $*"
-  failures+=("step $step: $*")
-}
-die() {
-  fail "$@"
-  finish
-}
-finish() {
-  echo "artifacts: $art"
-  if [ ${#failures[@]} -gt 0 ]; then
-    printf '  %s\n' "${failures[@]}"
-    exit 1
-  fi
-  echo "PASS"
-  exit 0
-}
-poll() {  # tenths of a second, command...
-  local _tenths=$1; shift
-  for _ in $(seq "$_tenths"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 shotno=0
-shot() {
-  shotno=$((shotno + 1))
-  last_shot=$(printf '%s/%02d-%s.png' "$art" "$shotno" "$1")
-  as_user grim "$last_shot" 2>/dev/null || echo "(screenshot $last_shot failed)"
-}
-peek() { as_user grim "$art/peek.png" 2>/dev/null; }
-pixel() { convert "${1}[1x1+$2+$3]" -format '#%[hex:u.p{0,0}]' info: 2>/dev/null | cut -c1-7; }
+last_shot=
+grab() { as_user grim "$1" 2>/dev/null; }
 # Pixels of the box x y w h that are not the grey field.
 not_grey() {
   convert "${1}[${4}x${5}+$2+$3]" +repage -fuzz 4% -fill black -opaque '#C0C0C0' \
@@ -128,13 +100,6 @@ start_purrl() {
   poll 50 test -s "$art/purrl.pid" || die "the program did not start"
   purrl_pid=$(cat "$art/purrl.pid")
   rm -f "$art/purrl.pid"
-}
-purrl_alive() { kill -0 "$purrl_pid" 2>/dev/null; }
-wait_exit() {  # tenths; sets exit_code
-  exit_code=
-  poll "$1" bash -c "! kill -0 $purrl_pid 2>/dev/null" || return 1
-  wait "$purrl_job"
-  exit_code=$?
 }
 
 # ---------------------------------------------------------------- session
