@@ -5,7 +5,7 @@
 
 #include "engine/cat_defaults.h"
 #include "engine/factor_tenths.h"
-#include "platform/window/data_exchange.h"
+#include "platform/window/dialog/data_exchange.h"
 #include "res/resource_ids.h"
 
 using namespace platform::window;

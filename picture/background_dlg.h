@@ -7,22 +7,10 @@
 
 #include <string>
 
+#include "picture/background_target.h"
 #include "platform/base/wintypes.h"
-#include "platform/window/dialog.h"
-#include "platform/window/dialog_controls.h"
-
-// Where the dialog shows the pictures it previews: the cat window.
-class CBackgroundTarget {
-public:
-    virtual ~CBackgroundTarget() = default;
-    // Loads and shows the picture at `path`; one that cannot be shown leaves
-    // the grey field.
-    virtual void SetBackground(const std::string& path) = 0;
-    // The picture chosen with OK: shown as SetBackground shows it, with
-    // `path` kept, as the dialog built it, as the picture's setting where
-    // the target keeps one.
-    virtual void KeepBackground(const std::string& path) { SetBackground(path); }
-};
+#include "platform/window/dialog/dialog.h"
+#include "platform/window/dialog/dialog_controls.h"
 
 class CBackgroundDlg : public platform::window::CDialog {
 public:
