@@ -28,14 +28,6 @@ public:
     BOOL m_bEnableSound = 0;
     BOOL m_bTestSound = 0;
 
-    // The sound settings of a first run, before anything is stored: the
-    // application starts with these.
-    struct StartValues {
-        int clean, shit, sleepLong, wakeup, yawn;
-        BOOL enableSound, testSound;
-    };
-    static constexpr StartValues kStartValues{0, 0, 0, 1, 2, TRUE, TRUE};
-
     // The longest path the user-defined sound may have.
     static constexpr int kMaxSoundPath = 255;
 

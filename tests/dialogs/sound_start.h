@@ -5,7 +5,7 @@
 #include "dialogs/sound_dlg.h"
 
 inline void FillAsFirstRun(CSoundDlg& dlg) {
-    const CSoundDlg::StartValues& start = CSoundDlg::kStartValues;
+    const CSoundHost::StartValues& start = CSoundHost::kStartValues;
     dlg.m_nSoundClean = start.clean;
     dlg.m_nSoundShit = start.shit;
     dlg.m_nSoundSleepLong = start.sleepLong;
