@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "platform/window/qt/dialog/control_adapter.h"
+#include "platform/window/qt/dialog/item_list.h"
 
 namespace platform::window {
 
@@ -27,15 +28,8 @@ public:
     }
 
     void Show(DialogShell& shell, int index, QWidget* w, ControlChange what) const override {
-        auto* cb = static_cast<QComboBox*>(w);
-        const ControlState& c = shell.State(index);
-        if (what == ControlChange::Items) {
-            cb->clear();
-            for (const auto& item : c.items) cb->addItem(FromUtf8(item));
-            cb->setCurrentIndex(c.curSel);
-        } else if (what == ControlChange::Selection) {
-            cb->setCurrentIndex(c.curSel);
-        }
+        ShowItemList<QComboBox, &QComboBox::setCurrentIndex>(static_cast<QComboBox*>(w),
+                                                             shell.State(index), what);
     }
 };
 

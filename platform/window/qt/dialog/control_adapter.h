@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <string>
+#include <utility>
 
 #include "platform/window/dialog/dialog.h"
 
@@ -80,6 +81,13 @@ inline QString FromUtf8(const std::string& s) {
 
 inline std::string ToUtf8(const QString& s) {
     return s.toUtf8().toStdString();
+}
+
+// Runs `act` once the event being handled is over: the dialog may refill a
+// list in what it does, which must not happen under the list's own event.
+template <class Act>
+void AfterThisEvent(DialogShell& shell, Act act) {
+    QMetaObject::invokeMethod(shell.DialogWindow(), std::move(act), Qt::QueuedConnection);
 }
 
 // The control's rectangle in the dialog's client area.

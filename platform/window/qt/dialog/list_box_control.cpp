@@ -2,6 +2,7 @@
 #include <QListWidget>
 
 #include "platform/window/qt/dialog/control_adapter.h"
+#include "platform/window/qt/dialog/item_list.h"
 
 namespace platform::window {
 
@@ -16,29 +17,18 @@ public:
         const int id = shell.State(index).tmpl.id;
         QObject::connect(lb, &QListWidget::currentRowChanged, shell.DialogWindow(),
                          [&dlg, id](int row) { dlg.UserSelectItem(id, row); });
-        // Queued: the dialog may refill the list in its handler, which must
-        // not happen under the list's own event.
-        QWidget* context = shell.DialogWindow();
-        QObject::connect(lb, &QListWidget::itemDoubleClicked, context,
-                         [&dlg, id, lb, context](QListWidgetItem* item) {
+        QObject::connect(lb, &QListWidget::itemDoubleClicked, shell.DialogWindow(),
+                         [&shell, &dlg, id, lb](QListWidgetItem* item) {
                              const int row = lb->row(item);
-                             QMetaObject::invokeMethod(
-                                 context, [&dlg, id, row] { dlg.UserDoubleClickListBox(id, row); },
-                                 Qt::QueuedConnection);
+                             AfterThisEvent(
+                                 shell, [&dlg, id, row] { dlg.UserDoubleClickListBox(id, row); });
                          });
         return lb;
     }
 
     void Show(DialogShell& shell, int index, QWidget* w, ControlChange what) const override {
-        auto* lb = static_cast<QListWidget*>(w);
-        const ControlState& c = shell.State(index);
-        if (what == ControlChange::Items) {
-            lb->clear();
-            for (const auto& item : c.items) lb->addItem(FromUtf8(item));
-            lb->setCurrentRow(c.curSel);
-        } else if (what == ControlChange::Selection) {
-            lb->setCurrentRow(c.curSel);
-        }
+        ShowItemList<QListWidget, &QListWidget::setCurrentRow>(static_cast<QListWidget*>(w),
+                                                               shell.State(index), what);
     }
 };
 

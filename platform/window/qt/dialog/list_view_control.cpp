@@ -36,11 +36,10 @@ public:
                              dlg.UserClickListItem(id, tv->indexOfTopLevelItem(item));
                          });
         QObject::connect(tv, &QTreeWidget::itemDoubleClicked, context,
-                         [&dlg, id, tv, context](QTreeWidgetItem* item, int) {
+                         [&shell, &dlg, id, tv](QTreeWidgetItem* item, int) {
                              const int row = tv->indexOfTopLevelItem(item);
-                             QMetaObject::invokeMethod(
-                                 context, [&dlg, id, row] { dlg.UserDoubleClickListItem(id, row); },
-                                 Qt::QueuedConnection);
+                             AfterThisEvent(
+                                 shell, [&dlg, id, row] { dlg.UserDoubleClickListItem(id, row); });
                          });
         return tv;
     }
