@@ -205,17 +205,15 @@ wait_exit() {
   purrl_pid=
 }
 
-# cat_shows TRIES LEAST COLOUR X Y W H: polls the screen until at least
-# LEAST pixels of the box differ from COLOUR (the cat is there); false when
-# it does not come within TRIES tenths of a second or so.
-cat_shows() {
-  local tries=$1 least=$2 n _
-  shift 2
-  for _ in $(seq "$tries"); do
-    peek
-    read -r n _ <<<"$(changed "$art/peek.png" "$@")"
-    [ "$n" -ge "$least" ] && return 0
-    sleep 0.1
-  done
-  return 1
+# cat_at LEAST COLOUR X Y W H: at least LEAST pixels of the box differ
+# from COLOUR on the screen now (the cat is there); leaves how many in $n
+# and their bounding box in $bb.
+cat_at() {
+  local least=$1
+  shift
+  peek
+  read -r n bb <<<"$(changed "$art/peek.png" "$@")"
+  [ "$n" -ge "$least" ]
 }
+# cat_shows TENTHS LEAST COLOUR X Y W H: polls for cat_at.
+cat_shows() { poll "$1" cat_at "${@:2}"; }

@@ -200,12 +200,7 @@ peek
 desk=$(pixel "$art/peek.png" 4 $((panel_top / 2)))
 say "desktop colour $desk"
 dbox_x=$((pdx - 10 - 48)) dbox_y=$((pdy - 30 - 48)) dbox_w=128 dbox_h=128
-on_desktop() {
-  peek
-  read -r n bb <<<"$(changed "$art/peek.png" "$desk" $dbox_x $dbox_y $dbox_w $dbox_h)"
-  [ "$n" -ge 60 ]
-}
-if poll 60 on_desktop; then
+if cat_shows 60 60 "$desk" $dbox_x $dbox_y $dbox_w $dbox_h; then
   shot desktop-cat
   say "cat on the desktop at $bb ($n pixels), pointer at $pdx,$pdy"
   [[ $bb =~ ^([0-9]+)x([0-9]+) ]] && [ "${BASH_REMATCH[1]}" -le 64 ] && [ "${BASH_REMATCH[2]}" -le 64 ] ||
@@ -276,12 +271,7 @@ else
   xmessage_pid=
 fi
 # With the window gone, the cat it hid is in sight where it was.
-uncovered() {
-  peek
-  read -r n bb <<<"$(changed "$art/peek.png" "$desk" $fx $fy $fw $fh)"
-  [ "$n" -ge 60 ]
-}
-if poll 30 uncovered; then
+if cat_shows 30 60 "$desk" $fx $fy $fw $fh; then
   shot cat-uncovered
   say "cat under the ordinary window at $bb"
   desk_cat=$bb

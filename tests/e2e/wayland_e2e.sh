@@ -153,15 +153,21 @@ opaque() {
     [ "$(pixel "$art/peek.png" "$x" "$y" | tr A-F a-f)" = "#c0c0c0" ] || return 1
   done
 }
-if poll 100 opaque; then
-  shot xwayland-window
-  say "grey field #c0c0c0 at ${#points[@]} points"
-else
-  shot xwayland-not-opaque
-  got=
-  for p in "${points[@]}"; do got+=" $(pixel "$last_shot" $p)"; done
-  fail "the grey field is not #c0c0c0 (got$got)"
-fi
+# expect_grey_field NAME [WHERE: ]: the window's field turns grey at every
+# one of the points within ten seconds; the screenshot is named for NAME,
+# the report for WHERE.
+expect_grey_field() {
+  local p got=
+  if poll 100 opaque; then
+    shot "$1-window"
+    say "${2:-}grey field #c0c0c0 at ${#points[@]} points"
+  else
+    shot "$1-not-opaque"
+    for p in "${points[@]}"; do got+=" $(pixel "$last_shot" $p)"; done
+    fail "${2:-}the grey field is not #c0c0c0 (got$got)"
+  fi
+}
+expect_grey_field xwayland
 
 # ---------------------------------------------------------------- step 3
 step=3
@@ -252,15 +258,7 @@ start_purrl "$art/purrl-wayland.log" "$purrl" --desktop
 native() { as_user swaymsg -t get_tree | grep -q '"shell": "xdg_shell"'; }
 poll 150 native || { shot no-native; die "no native Wayland window within 15 s"; }
 grep -q 'running on X11 through XWayland' "$art/purrl-wayland.log" && fail "QT_QPA_PLATFORM=wayland did not win over XWayland"
-if poll 100 opaque; then
-  shot wayland-window
-  say "native Wayland: grey field #c0c0c0 at ${#points[@]} points"
-else
-  shot wayland-not-opaque
-  got=
-  for p in "${points[@]}"; do got+=" $(pixel "$last_shot" $p)"; done
-  fail "native Wayland: the grey field is not #c0c0c0 (got$got)"
-fi
+expect_grey_field wayland "native Wayland: "
 grep -q 'on Wayland itself the cat cannot go on the desktop' "$art/purrl-wayland.log" ||
   fail "no line saying that desktop mode is not available on Wayland itself"
 as_user swaymsg -t get_tree | grep -q '"name": "Purrl! desktop"' &&
