@@ -52,14 +52,7 @@ echo "cat at the bottom of the left monitor: $(changed "$art/01-settled-left.png
 # straight line there runs below the right monitor's bottom edge.
 xdotool mousemove 3000 1000
 arrived=0
-for i in $(seq -w 1 80); do
-  shot "crossing-$i"
-  read -r n bb <<<"$(changed "$art/crossing-$i.png" "$desk" 1920 1024 1280 56)"
-  [ "$n" -eq 0 ] || fail "crossing sample $i: $n cat pixels (box $bb within it) in the area no monitor shows"
-  read -r m _ <<<"$(changed "$art/crossing-$i.png" "$desk" 2880 880 300 144)"
-  if [ "$m" -ge 60 ]; then arrived=1; break; fi
-  sleep 0.2
-done
+cross_the_gap 80 "$desk" 2880 880 300 144 && arrived=1
 echo "samples taken: $i"
 [ $arrived = 1 ] || fail "the cat did not arrive at the pointer on the right monitor"
 

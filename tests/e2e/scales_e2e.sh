@@ -147,16 +147,8 @@ if [ "$mode" != fractional ]; then
   settle 03-desktop-left "$desk" 1500 800 260 240 >/dev/null
   check "desktop, left monitor" "$art/03-desktop-left.png" "$desk" 1500 800 260 240 $left_k
   xdotool mousemove 2900 900
-  arrived=0
-  for i in $(seq -w 1 150); do
-    shot "crossing-$i"
-    read -r n bb <<<"$(changed "$art/crossing-$i.png" "$desk" 1920 1024 1280 56)"
-    [ "$n" -eq 0 ] || fail "crossing sample $i: $n cat pixels (box $bb) where no monitor shows"
-    read -r m _ <<<"$(changed "$art/crossing-$i.png" "$desk" 2700 700 260 240)"
-    if [ "$m" -ge 60 ]; then arrived=1; break; fi
-    sleep 0.2
-  done
-  [ $arrived = 1 ] || fail "the cat did not arrive at the pointer on the right monitor"
+  cross_the_gap 150 "$desk" 2700 700 260 240 ||
+    fail "the cat did not arrive at the pointer on the right monitor"
   settle 04-desktop-right "$desk" 2700 700 260 240 >/dev/null
   check "desktop, right monitor" "$art/04-desktop-right.png" "$desk" 2700 700 260 240 $right_k
   ls "$art"/crossing-*.png | sed '1d;$d' | while read -r f; do
