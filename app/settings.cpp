@@ -18,39 +18,44 @@ namespace {
 constexpr DWORD kVersion = 203;
 
 // The plain stored numbers, one row each, in the order both stores write
-// them. A value missing from the registry leaves the member at its start
-// value; a missing file entry gives the row's file default.
+// them. Each has two defaults: its start value, which a value missing from
+// the registry leaves in place, and what a missing file entry gives.
 struct StoredNumber {
     const char* registryName;
     const char* fileName;
     int CPurrlApp::*member;
+    int start;
     int fileDefault;
 };
+constexpr CSoundHost::StartValues kSound = CSoundHost::kStartValues;
 constexpr StoredNumber kNumbers[] = {
-    {"EnableSound", "EnableSound", &CPurrlApp::m_bEnableSound, 1},
-    {"SoundClean", "SoundClean", &CPurrlApp::m_nSoundClean, 0},
-    {"SoundShit", "SoundShit", &CPurrlApp::m_nSoundShit, 0},
-    {"SoundSleepLong", "SoundSleepLong", &CPurrlApp::m_nSoundSleepLong, 1},
-    {"SoundWakeup", "SoundWakeup", &CPurrlApp::m_nSoundWakeup, 1},
-    {"SoundYawn", "SoundYawn", &CPurrlApp::m_nSoundYawn, 1},
-    {"TestSound", "SoundTest", &CPurrlApp::m_bTestSound, 1},
-    {"BackgroundImage", "BackgroundImage", &CPurrlApp::m_bBackgroundImage, 1},
-    {"OutlineCat", "OutlineCat", &CPurrlApp::m_bOutlineCat, 0},
-    {"KeepOnTop", "KeepOnTop", &CPurrlApp::m_bKeepOnTop, 0},
-    {"ChangeBackground", "ChangeBackground", &CPurrlApp::m_bChangeBackground, 0},
+    {"EnableSound", "EnableSound", &CPurrlApp::m_bEnableSound, kSound.enableSound, 1},
+    {"SoundClean", "SoundClean", &CPurrlApp::m_nSoundClean, kSound.clean, 0},
+    {"SoundShit", "SoundShit", &CPurrlApp::m_nSoundShit, kSound.shit, 0},
+    {"SoundSleepLong", "SoundSleepLong", &CPurrlApp::m_nSoundSleepLong, kSound.sleepLong, 1},
+    {"SoundWakeup", "SoundWakeup", &CPurrlApp::m_nSoundWakeup, kSound.wakeup, 1},
+    {"SoundYawn", "SoundYawn", &CPurrlApp::m_nSoundYawn, kSound.yawn, 1},
+    {"TestSound", "SoundTest", &CPurrlApp::m_bTestSound, kSound.testSound, 1},
+    {"BackgroundImage", "BackgroundImage", &CPurrlApp::m_bBackgroundImage, TRUE, 1},
+    {"OutlineCat", "OutlineCat", &CPurrlApp::m_bOutlineCat, FALSE, 0},
+    {"KeepOnTop", "KeepOnTop", &CPurrlApp::m_bKeepOnTop, FALSE, 0},
+    {"ChangeBackground", "ChangeBackground", &CPurrlApp::m_bChangeBackground, FALSE, 0},
 };
 
 // The stored texts, the same name in both stores; a missing file entry reads
 // as empty. The registry alone turns an empty picture path into the default
 // picture: in the file an empty path shows none.
+constexpr char kDefaultPicture[] = "./backgr.pur";
 struct StoredText {
     const char* name;
     std::string CPurrlApp::*member;
+    const char* start;
     const char* registryWhenEmpty;  // null: empty stays empty
 };
 constexpr StoredText kTexts[] = {
-    {"SoundUser", &CPurrlApp::m_strSoundUser, nullptr},
-    {"BackgroundPicturePath", &CPurrlApp::m_strBackgroundPicturePath, "./backgr.pur"},
+    {"SoundUser", &CPurrlApp::m_strSoundUser, "", nullptr},
+    {"BackgroundPicturePath", &CPurrlApp::m_strBackgroundPicturePath, kDefaultPicture,
+     kDefaultPicture},
 };
 constexpr DWORD kFileTextSize = 260;
 
@@ -88,6 +93,11 @@ std::string FormatWindowPos(const WINDOWPLACEMENT& wp) {
 }
 
 }  // namespace
+
+void CPurrlApp::SetStartSettings() {
+    for (const StoredNumber& row : kNumbers) this->*row.member = row.start;
+    for (const StoredText& row : kTexts) this->*row.member = row.start;
+}
 
 void CPurrlApp::LoadSettings() {
     if (m_nPlatform == kPlatformWin32s) {
