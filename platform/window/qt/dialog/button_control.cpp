@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "platform/window/qt/dialog/control_adapter.h"
+#include "platform/window/qt/dialog/control_looks.h"
 
 namespace platform::window {
 
@@ -24,8 +25,12 @@ public:
     int NeededWidth(QWidget* w) const override { return w->sizeHint().width(); }
 
     void Show(DialogShell& shell, int index, QWidget* w, ControlChange what) const override {
+        auto* b = static_cast<QPushButton*>(w);
+        const ControlState& c = shell.State(index);
         if (what == ControlChange::Text)
-            static_cast<QPushButton*>(w)->setText(FromUtf8(shell.State(index).text));
+            b->setText(FromUtf8(c.text));
+        else if (what == ControlChange::Swatch)
+            ShowSwatch(b, c.swatch);
     }
 };
 

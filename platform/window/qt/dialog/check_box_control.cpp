@@ -3,6 +3,7 @@
 #include <QCheckBox>
 
 #include "platform/window/qt/dialog/control_adapter.h"
+#include "platform/window/qt/dialog/control_looks.h"
 
 namespace platform::window {
 
@@ -30,6 +31,8 @@ public:
             b->setCheckState(c.check == BST_CHECKED         ? Qt::Checked
                              : c.check == BST_INDETERMINATE ? Qt::PartiallyChecked
                                                             : Qt::Unchecked);
+        } else if (what == ControlChange::Swatch) {
+            ShowSwatch(b, c.swatch);
         }
     }
 };

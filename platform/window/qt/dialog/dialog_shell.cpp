@@ -304,7 +304,7 @@ void DialogWidget::SyncAll(int index) {
     for (ControlChange what :
          {ControlChange::Text, ControlChange::Enabled, ControlChange::Visible, ControlChange::Check,
           ControlChange::Range, ControlChange::Position, ControlChange::Items,
-          ControlChange::Columns, ControlChange::Selection})
+          ControlChange::Columns, ControlChange::Selection, ControlChange::Swatch})
         Sync(index, what);
     SyncRows(index);
 }

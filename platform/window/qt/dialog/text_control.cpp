@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/window/qt/dialog/control_adapter.h"
+#include "platform/window/qt/dialog/control_looks.h"
 
 namespace platform::window {
 
@@ -65,6 +66,10 @@ public:
         if (what != ControlChange::Text) return;
         auto* label = static_cast<QLabel*>(w);
         const ControlState& c = shell.State(index);
+        if (c.tmpl.Has(style::PathEllipsis)) {
+            ShowElidedPath(label, FromUtf8(c.text), RectOf(c));
+            return;
+        }
         QWidget* buddy = c.tmpl.Has(style::NoPrefix) ? nullptr : shell.MnemonicTarget(index);
         if (buddy) {
             label->setTextFormat(Qt::PlainText);
