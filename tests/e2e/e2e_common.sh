@@ -55,7 +55,7 @@ e2e_bare_display() {
   exec {fd}<> <(:)
   Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$1" 2>&1 &
   xvfb_pid=$!
-  read -r -t 10 -u "$fd" num || fail "Xvfb did not start"
+  read -r -t 10 -u "$fd" num || { echo "FAIL: Xvfb did not start"; exit 1; }
   exec {fd}<&-
   export DISPLAY=:$num
 }
