@@ -25,11 +25,7 @@ e2e_need_tools Xvfb openbox tint2 xdotool xwininfo xprop xsetroot import convert
 icons=$(realpath "$icons")
 e2e_fresh_run
 icons_pid=
-cleanup() {
-  [ -n "$icons_pid" ] && kill "$icons_pid" 2>/dev/null
-  e2e_cleanup
-}
-trap cleanup EXIT
+trap 'e2e_cleanup icons_pid' EXIT
 
 e2e_start_desktop --size 1280x800
 green='#2e8b57'

@@ -113,10 +113,15 @@ changed() {
     -format '%[fx:round(mean*w*h)] %@' info: 2>/dev/null || echo "0 -"
 }
 
-# e2e_cleanup: ends the program ($purrl_pid) and the throw-away desktop
+# e2e_cleanup [PID_VARIABLE...]: ends the helpers whose pids the named
+# variables hold, the program ($purrl_pid) and the throw-away desktop
 # ($session_pidfile, from $here/xsession.sh); the EXIT trap of the scripts
-# that keep those two.
+# that keep those.
 e2e_cleanup() {
+  local helper
+  for helper in "$@"; do
+    [ -n "${!helper:-}" ] && kill "${!helper}" 2>/dev/null
+  done
   if [ -n "${purrl_pid:-}" ]; then
     kill -9 "$purrl_pid" 2>/dev/null
     wait "$purrl_pid" 2>/dev/null

@@ -36,11 +36,7 @@ shotno=0
 last_shot=
 xmessage_pid=
 
-cleanup() {
-  [ -n "$xmessage_pid" ] && kill "$xmessage_pid" 2>/dev/null
-  e2e_cleanup
-}
-trap cleanup EXIT
+trap 'e2e_cleanup xmessage_pid' EXIT
 
 # poll TENTHS CMD...: runs CMD every 0.1 s (plus its own time) until it
 # succeeds or the time is up.

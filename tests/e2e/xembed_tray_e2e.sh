@@ -21,11 +21,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 e2e_need_tools Xvfb openbox tint2 xdotool xdpyinfo xwininfo xprop xsetroot
 e2e_fresh_run
 tray_pid=
-cleanup() {
-  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null
-  e2e_cleanup
-}
-trap cleanup EXIT
+trap 'e2e_cleanup tray_pid' EXIT
 tray_owned() { xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null && xdotool search --class tint2 >/dev/null 2>&1; }
 start_tray() {
   tint2 >/dev/null 2>&1 &
