@@ -18,20 +18,10 @@ art=${2:?usage: workarea_e2e.sh PURRL_BINARY ARTIFACT_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
 e2e_need_tools Xvfb openbox tint2 xdotool xdpyinfo xrandr xprop xwininfo xsetroot import convert
-[ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
-purrl=$(realpath "$purrl")
-art=$(realpath -m "$art")
-rm -rf "$art"
-e2e_private_home "$art/home"
-
-failures=()
-purrl_pid=
-session_pidfile=
+e2e_fresh_run
 trap e2e_cleanup EXIT
 
-out=$("$here/xsession.sh" start --size 3200x1080) || { echo "FAIL: the X desktop did not start"; exit 1; }
-read -r DISPLAY session_pidfile <<<"$out"
-export DISPLAY
+e2e_start_desktop --size 3200x1080
 xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null 2>&1
 xrandr --setmonitor right 1280/338x1024/270+1920+0 none >/dev/null 2>&1
 xrandr --listmonitors | tee "$art/monitors.txt"
@@ -74,9 +64,15 @@ shape() {
 # check NAME: the screenshot NAME shows no cat pixel where no monitor shows
 # anything, and the cat's shape lies within the work areas.
 check() {
-  local n bb w h x y
+  local n bb
   read -r n bb <<<"$(changed "$art/$1.png" "$desk" 1920 1024 1280 56)"
   [ "$n" -eq 0 ] || fail "$1: $n cat pixels (box $bb within it) where no monitor shows anything"
+  shape_shown "$1"
+}
+# shape_shown NAME: the cat's shape, as the sample NAME was taken, lies
+# within the work areas.
+shape_shown() {
+  local w h x y
   read -r w h x y <<<"$(shape)"
   if [ -n "${w:-}" ] && [ "$w" -gt 0 ] && [ "$w" -lt 400 ]; then
     shown "$x" "$y" "$w" "$h" || fail "$1: the cat's pixels ${w}x${h}+${x}+${y} reach outside the work areas"
@@ -104,14 +100,7 @@ desk=$(pixel "$art/00-start.png" 4 4)
 echo "desktop colour $desk"
 
 # Settled right above the left monitor's panel, with the pointer on it.
-settled=0
-for _ in $(seq 150); do
-  shot peek
-  read -r n _ <<<"$(changed "$art/peek.png" "$desk" 1400 $((left_top - 60)) 400 60)"
-  if [ "$n" -ge 60 ]; then settled=1; break; fi
-  sleep 0.1
-done
-[ $settled = 1 ] || { fail "no cat above the left monitor's panel"; finish; }
+cat_shows 150 60 "$desk" 1400 $((left_top - 60)) 400 60 || { fail "no cat above the left monitor's panel"; finish; }
 sleep 2
 shot 01-settled-left
 check 01-settled-left
@@ -122,14 +111,9 @@ echo "asleep above the left panel: shape ${w}x${h}+${x}+${y}"
 # The chase from the bottom row of the taller monitor onto the right one's
 # panel, sampled all the way.
 xdotool mousemove 3150 1023
+crossing_sample() { shape_shown "$1"; }
 arrived=0
-for i in $(seq -w 1 80); do
-  shot "crossing-$i"
-  check "crossing-$i"
-  read -r m _ <<<"$(changed "$art/crossing-$i.png" "$desk" 2900 $((right_top - 80)) 300 80)"
-  if [ "$m" -ge 60 ]; then arrived=1; break; fi
-  sleep 0.15
-done
+cross_the_gap 80 "$desk" 2900 $((right_top - 80)) 300 80 && arrived=1
 echo "samples taken: $i"
 [ $arrived = 1 ] || fail "the cat did not arrive above the right monitor's panel"
 sleep 2
@@ -147,12 +131,7 @@ xprop -id "$lp" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL "0, 0, 0
 left_top=950
 xdotool mousemove 1600 1079
 back=0
-for _ in $(seq 150); do
-  shot peek
-  read -r n _ <<<"$(changed "$art/peek.png" "$desk" 1400 $((left_top - 60)) 400 60)"
-  if [ "$n" -ge 60 ]; then back=1; break; fi
-  sleep 0.1
-done
+cat_shows 150 60 "$desk" 1400 $((left_top - 60)) 400 60 && back=1
 sleep 2
 shot 03-above-the-grown-panel
 read -r w h x y <<<"$(shape)"
