@@ -87,6 +87,9 @@ public:
     // Before the first map: asks the window manager for its decoration, so
     // that the first map already has the frame size and place asked for.
     void ApplyPendingFrameBeforeMap();
+    // Puts the hidden window where its normal frame is, for a map that
+    // follows (minimised or not).
+    void PlaceBeforeMap(bool iconic);
     // The client rectangle for the pending frame, once the margins are known.
     void ApplyPendingFrame();
 
