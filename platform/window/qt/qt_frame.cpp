@@ -106,16 +106,18 @@ QRect SaneNormalRect(const RECT& r) {
                            std::clamp(out.y(), g.y(), g.y() + g.height() - out.height())));
     return out;
 }
-// The keys beside the items of the menu bar's popups. Only shown there: the
-// window's own shortcut sends the command, and an action shortcut active in
-// the same window would make the key ambiguous and send nothing.
+// The keys beside the items of the menu bar's popups. Only shown there, as
+// text: the window's own shortcut sends the command, and an action's
+// shortcut would be live beside it whenever the menu bar has the focus (as
+// after a menu closed with Escape), which makes the key ambiguous and sends
+// nothing.
 void ShowAccelerators(QMenuBar* bar, const std::map<UINT, std::string>& keys) {
     for (QMenu* menu : bar->findChildren<QMenu*>()) {
         for (QAction* a : menu->actions()) {
             auto it = keys.find(ActionCommand(a));
             if (it == keys.end()) continue;
-            a->setShortcut(QKeySequence(QString::fromStdString(it->second)));
-            a->setShortcutContext(Qt::WidgetShortcut);
+            ShowItemKeys(a, QKeySequence(QString::fromStdString(it->second))
+                                .toString(QKeySequence::NativeText));
         }
     }
 }

@@ -125,6 +125,9 @@ void PaintArtStore(QWidget* widget, gdi::Bitmap& store, const QRegion& damaged, 
 void BuildQMenu(QMenu* qmenu, Menu* model, const std::function<void(QMenu*, Menu*)>& onOpen);
 // Writes the model's states (grey, check, default) onto the menu's actions.
 void ApplyMenuStates(QMenu* qmenu, const Menu& model);
+// Shows keys (empty: none) in the item's shortcut column; the states
+// written later keep them.
+void ShowItemKeys(QAction* action, const QString& keys);
 // Command id of an action made by BuildQMenu; 0 for others.
 UINT ActionCommand(const QAction* action);
 
