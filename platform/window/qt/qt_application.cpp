@@ -7,6 +7,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/qt/qt_display_check.h"
 #include "platform/window/qt/qt_icon.h"
+#include "platform/window/qt/qt_widgets.h"
 
 namespace platform::window {
 
@@ -40,6 +41,10 @@ Application::Application(int& argc, char** argv, const char* name, HICON icon)
     InstallToolkitDialogs();
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    // The tray's icons go while the toolkit is still whole.
+    ReleaseToolkitNotifyArea();
+    m_native.reset();
+}
 
 }  // namespace platform::window

@@ -128,6 +128,9 @@ void ApplyMenuStates(QMenu* qmenu, const Menu& model);
 // Shows keys (empty: none) in the item's shortcut column; the states
 // written later keep them.
 void ShowItemKeys(QAction* action, const QString& keys);
+// Ends the toolkit's notification area and its icons (before the toolkit's
+// application object goes).
+void ReleaseToolkitNotifyArea();
 // Command id of an action made by BuildQMenu; 0 for others.
 UINT ActionCommand(const QAction* action);
 
