@@ -2,8 +2,8 @@
 #include <QElapsedTimer>
 
 #include "platform/window/pointer.h"
-#include "platform/window/qt/qt_art_scale.h"
-#include "platform/window/qt/qt_x11_motion.h"
+#include "platform/window/qt/art/art_scale.h"
+#include "platform/window/qt/x11/motion.h"
 
 namespace platform::window {
 

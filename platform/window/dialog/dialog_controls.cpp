@@ -1,4 +1,4 @@
-#include "platform/window/dialog_controls.h"
+#include "platform/window/dialog/dialog_controls.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,6 +64,18 @@ int CButton::GetCheck() const {
 
 void CButton::SetCheck(int nCheck) {
     if (m_pDlg) m_pDlg->CheckDlgButton(m_nID, static_cast<UINT>(nCheck));
+}
+
+void CButton::SetSwatch(COLORREF cr) {
+    ControlState* c = State();
+    if (!c || c->swatch == cr) return;
+    c->swatch = cr;
+    Changed(ControlChange::Swatch);
+}
+
+std::optional<COLORREF> CButton::GetSwatch() const {
+    const ControlState* c = State();
+    return c ? c->swatch : std::nullopt;
 }
 
 void CEdit::LimitText(int nChars) {

@@ -1,4 +1,4 @@
-#include "platform/window/dialog_template.h"
+#include "platform/window/dialog/dialog_template.h"
 
 #include <utility>
 
@@ -62,6 +62,7 @@ constexpr StyleName kStyles[] = {
     {"report", style::Report},
     {"singlesel", style::SingleSel},
     {"nosortheader", style::NoSortHeader},
+    {"pathellipsis", style::PathEllipsis},
 };
 
 // Sizes beyond any screen are refused rather than carried into pixel sums.
