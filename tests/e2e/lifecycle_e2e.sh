@@ -35,7 +35,6 @@ read -r DISPLAY session_pidfile <<<"$out"
 export DISPLAY
 panel_top=$(($(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[2]}') - 40))
 
-window_pos() { sed -n 's/^"WindowPos"="\(.*\)"\r\{0,1\}$/\1/p' "$reg"; }
 # set_value NAME TEXT: one stored value replaced (the first run stored all).
 set_value() { sed -i "s|^\"$1\"=.*|\"$1\"=$2|" "$reg"; }
 window() { xdotool search --name '^Purrl!$' 2>/dev/null | head -1; }
@@ -65,28 +64,10 @@ quit_ctrl_q() {
   wait "$purrl_pid"
   purrl_pid=
 }
-# The frame (client and decoration) as "x y w h"; the client as "x y w h".
+# The client as "x y w h".
 client_geom() {
   xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
     /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'
-}
-frame_geom() {
-  local x y w h l r t b
-  read -r x y w h <<<"$(client_geom "$1")"
-  read -r l r t b <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null |
-    grep -o '[0-9]*, [0-9]*, [0-9]*, [0-9]*' | tr -d ,)"
-  [ -n "$x" ] && [ -n "$l" ] && echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
-}
-settled_frame() {
-  local a b
-  a=$(frame_geom "$1")
-  for _ in $(seq 20); do
-    sleep 0.15
-    b=$(frame_geom "$1")
-    [ -n "$b" ] && [ "$a" = "$b" ] && { echo "$b"; return 0; }
-    a=$b
-  done
-  echo "$b"
 }
 # The stored normal rectangle as "x y w h".
 stored_rect() {
@@ -113,15 +94,6 @@ tease() {
   xdotool mousemove $((x + w * 2 / 3)) $((y + h / 2))
   sleep 1.5
 }
-tray_icon_geom() {
-  xwininfo -root -tree 2>/dev/null | awk -v top="$panel_top" '
-    /\("purrl" "purrl"\)/ {
-      if (match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+ *$/)) {
-        split(substr($0, RSTART, RLENGTH), f, /[x+ ]+/)
-        if (f[6] >= top && f[1] > 4 && f[2] > 4) { print f[5], f[6], f[1], f[2]; exit }
-      }
-    }'
-}
 # Desktop mode: the window made, minimised and hidden, and so it stays.
 in_desktop_mode() {
   poll 100 unmapped "$main" || return 1
@@ -138,10 +110,7 @@ restore_from_tray() {
 }
 
 # ------------------------------------------------------------ the first run
-start first && shown first
-quit_ctrl_q first
-[ -n "$(window_pos)" ] || { fail "the first run stored no WindowPos"; finish; }
-cp "$reg" "$work/first.reg"
+e2e_first_run "$purrl" || finish
 echo "after the first run: WindowPos=$(window_pos)"
 
 # ------------------------------------------------------------ 1. on top

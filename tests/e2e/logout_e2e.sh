@@ -33,25 +33,17 @@ desktop() {
   export DISPLAY
 }
 window() { xdotool search --name '^Purrl!$' 2>/dev/null | head -1; }
-window_pos() { sed -n 's/^"WindowPos"="\(.*\)"\r\{0,1\}$/\1/p' "$reg"; }
 
-# The first run: shown, then closed with Ctrl+Q.
 desktop
-"$purrl" >>"$work/purrl-first.log" 2>&1 &
-purrl_pid=$!
-main=$(timeout 15 xdotool search --sync --onlyvisible --name '^Purrl!$' 2>/dev/null | head -1)
-[ -n "$main" ] || { fail "the first run's window did not appear"; finish; }
-xdotool windowactivate --sync "$main" 2>/dev/null
-xdotool key --clearmodifiers ctrl+q
-poll 100 bash -c "! kill -0 $purrl_pid 2>/dev/null" || fail "the first run did not end on Ctrl+Q"
-wait "$purrl_pid"
-purrl_pid=
+e2e_first_run "$purrl" || finish
 "$here/xsession.sh" stop "$session_pidfile"
 session_pidfile=
-[ -n "$(window_pos)" ] || { fail "the first run stored no WindowPos"; finish; }
 
 crashes=0
 for i in $(seq "$trials"); do
+  # Each from the first run's store: a trial's own logout stores the
+  # minimised placement, which starts the next in desktop mode.
+  cp "$work/first.reg" "$reg"
   desktop
   "$purrl" >>"$work/purrl-$i.log" 2>&1 &
   purrl_pid=$!

@@ -36,24 +36,15 @@ trap '' PIPE
 out=$("$here/xsession.sh" start) || { fail "the X desktop did not start"; finish; }
 read -r DISPLAY session_pidfile <<<"$out"
 export DISPLAY
-window_pos() { sed -n 's/^"WindowPos"="\(.*\)"\r\{0,1\}$/\1/p' "$reg"; }
 show() {
   main=$(timeout 15 xdotool search --sync --onlyvisible --name '^Purrl!$' 2>/dev/null | head -1)
   [ -n "$main" ]
 }
 gone() { ! kill -0 "$purrl_pid" 2>/dev/null; }
 
-# The first run, without a session manager: shown, closed with Ctrl+Q.
-"$purrl" >>"$work/purrl-first.log" 2>&1 &
-purrl_pid=$!
-show || { fail "the first run's window did not appear"; finish; }
-xdotool windowactivate --sync "$main" 2>/dev/null
-xdotool key --clearmodifiers ctrl+q
-poll 100 gone || fail "the first run did not end on Ctrl+Q"
-wait "$purrl_pid"
-purrl_pid=
+# The first run, without a session manager.
+e2e_first_run "$purrl" || finish
 first=$(window_pos)
-[ -n "$first" ] || { fail "the first run stored no WindowPos"; finish; }
 
 # The session manager: commands in through a FIFO, reports out to a file.
 mkfifo "$work/sm.in"
