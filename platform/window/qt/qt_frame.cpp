@@ -248,18 +248,23 @@ void FrameWidget::PlaceBeforeMap(bool iconic) {
     // On a window that is minimised already the toolkit maps it at once,
     // in the normal state, when its native geometry is set.
     const bool leaveNative = iconic && (windowState() & Qt::WindowMinimized);
-    if (!m_marginsKnown) {
-        // The toolkit's frame position lets the window manager add the
-        // decoration it knows. QWidget::move ignores a move to where the
-        // widget already is.
+    if (!m_marginsKnown || frameGeometry() != geometry()) {
+        // Mapped before, or with no decoration known: the toolkit's frame
+        // position, which the window manager takes as the program's own
+        // also for the place the window already has (a window mapped again
+        // where the window manager put it is placed anew, and
+        // QWindow::setGeometry ignores an unchanged rectangle). QWidget::move
+        // ignores a move to where the widget already is.
         move(m_normalFrame.topLeft());
         if (h && !iconic) h->setFramePosition(m_normalFrame.topLeft());
         return;
     }
-    // The client's own rectangle, the same for the widget and its native
-    // window: a frame position the toolkit cannot yet add the decoration to
-    // lands on the client, and a native geometry that differs from the
-    // widget's at the map ends a minimised start in the normal state.
+    // The first map, with the decoration learnt from the window manager but
+    // not yet known to the toolkit: the client's own rectangle, the same for
+    // the widget and its native window. A frame position the toolkit cannot
+    // add the decoration to lands on the client, and a native geometry that
+    // differs from the widget's at the map ends a minimised start in the
+    // normal state.
     const QRect client = ClientFor(m_normalFrame, m_margins);
     setGeometry(client);
     if (h && !leaveNative) h->setGeometry(client);
