@@ -72,7 +72,6 @@ CPurrlApp* g_pRunningApp = nullptr;
 // The window's placement as the frame records it when it is destroyed.
 void RecordPlacement(CPurrlApp& app) {
     WINDOWPLACEMENT wp{};
-    wp.length = 44;
     if (app.m_pMainWnd && app.m_pMainWnd->IsWindow() && app.m_pMainWnd->GetWindowPlacement(&wp))
         app.m_wpWindow = wp;
 }

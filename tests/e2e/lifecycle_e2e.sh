@@ -39,8 +39,6 @@ panel_top=$(($(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[2]}') - 
 set_value() { sed -i "s|^\"$1\"=.*|\"$1\"=$2|" "$reg"; }
 window() { xdotool search --name '^Purrl!$' 2>/dev/null | head -1; }
 gone() { ! kill -0 "$purrl_pid" 2>/dev/null; }
-unmapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsUnMapped'; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # start NAME [ARGS...]: the program, and $main once its window is made.
 start() {
   local name=$1
@@ -64,11 +62,6 @@ quit_ctrl_q() {
   wait "$purrl_pid"
   purrl_pid=
 }
-# The client as "x y w h".
-client_geom() {
-  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-    /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'
-}
 # The stored normal rectangle as "x y w h".
 stored_rect() {
   local l t r b
@@ -80,7 +73,7 @@ children() { xwininfo -tree -id "$1" 2>/dev/null | grep -c '("purrl" "purrl")'; 
 # Pure white pixels of the client below the menu bar: the cat's body.
 cat_pixels() {
   local x y w h
-  read -r x y w h <<<"$(client_geom "$1")"
+  read -r x y w h <<<"$(geom "$1")"
   import -window root -crop "${w}x$((h - 24))+$x+$((y + 24))" "$work/cat.png" 2>/dev/null
   convert "$work/cat.png" -fill black +opaque '#ffffff' -fill white -opaque '#ffffff' \
     -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
@@ -88,7 +81,7 @@ cat_pixels() {
 # The pointer over the cat window, a little apart from the cat, so it runs.
 tease() {
   local x y w h
-  read -r x y w h <<<"$(client_geom "$1")"
+  read -r x y w h <<<"$(geom "$1")"
   xdotool mousemove $((x + w / 3)) $((y + h / 2))
   sleep 1.5
   xdotool mousemove $((x + w * 2 / 3)) $((y + h / 2))
@@ -207,7 +200,7 @@ done
 # ------------------------------------------------------------ 4. Ctrl+Q
 cp "$work/first.reg" "$reg"
 if start menu && shown menu; then
-  read -r x y _ _ <<<"$(client_geom "$main")"
+  read -r x y _ _ <<<"$(geom "$main")"
   xdotool windowactivate --sync "$main" 2>/dev/null
   xdotool mousemove $((x + 15)) $((y + 9)) click 1   # "Cat" in the menu bar
   sleep 0.5
@@ -217,7 +210,7 @@ if start menu && shown menu; then
 fi
 cp "$work/first.reg" "$reg"
 if start sound && shown sound; then
-  read -r x y w h <<<"$(client_geom "$main")"
+  read -r x y w h <<<"$(geom "$main")"
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
   sleep 0.5
   xdotool key o   # "S&ound..."
@@ -228,7 +221,7 @@ if start sound && shown sound; then
     sleep 0.1
   done
   if [ -n "$dlg" ]; then
-    read -r x y w h <<<"$(client_geom "$dlg")"
+    read -r x y w h <<<"$(geom "$dlg")"
     xdotool mousemove $((x + w * 153 / 189)) $((y + h * 15 / 131)) click 1   # OK
     poll 30 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^Sound\$' 2>/dev/null)\" ]" ||
       fail "the Sound dialog did not close on OK"

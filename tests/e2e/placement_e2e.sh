@@ -25,21 +25,11 @@ reg=$XDG_CONFIG_HOME/purrl/user.reg
 
 purrl_pid=
 session_pidfile=
-cleanup() {
-  if [ -n "$purrl_pid" ]; then
-    kill -9 "$purrl_pid" 2>/dev/null
-    wait "$purrl_pid" 2>/dev/null
-  fi
-  [ -n "$session_pidfile" ] && "$here/xsession.sh" stop "$session_pidfile"
-}
-trap cleanup EXIT
+trap e2e_cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-out=$("$here/xsession.sh" start "${session_args[@]}") || fail "the X desktop did not start"
-read -r DISPLAY session_pidfile <<<"$out"
-export DISPLAY
+e2e_start_desktop "${session_args[@]}"
 
-window_pos() { sed -n 's/^"WindowPos"="\(.*\)"\r\{0,1\}$/\1/p' "$reg"; }
 start() {
   "$purrl" >>"$work/purrl-$1.log" 2>&1 &
   purrl_pid=$!
