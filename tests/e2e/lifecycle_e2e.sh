@@ -19,15 +19,10 @@ work=${2:?usage: lifecycle_e2e.sh PURRL_BINARY WORK_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
 e2e_need_tools Xvfb openbox tint2 xdotool xdpyinfo xprop xsetroot xwininfo import convert
-purrl=$(realpath "$purrl")
-work=$(realpath -m "$work")
-rm -rf "$work"
-e2e_private_home "$work"
-reg=$XDG_CONFIG_HOME/purrl/user.reg
 art=$work
-failures=()
-purrl_pid=
-session_pidfile=
+e2e_fresh_run
+work=$art
+reg=$XDG_CONFIG_HOME/purrl/user.reg
 trap e2e_cleanup EXIT
 
 out=$("$here/xsession.sh" start) || { fail "the X desktop did not start"; finish; }

@@ -14,16 +14,11 @@ manager=${3:?usage: session_e2e.sh PURRL_BINARY WORK_DIR SESSION_MANAGER_BINARY}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
 e2e_need_tools Xvfb openbox tint2 xdotool xdpyinfo xprop xsetroot xwininfo
-purrl=$(realpath "$purrl")
 manager=$(realpath "$manager")
-work=$(realpath -m "$work")
-rm -rf "$work"
-e2e_private_home "$work"
-reg=$XDG_CONFIG_HOME/purrl/user.reg
 art=$work
-failures=()
-purrl_pid=
-session_pidfile=
+e2e_fresh_run
+work=$art
+reg=$XDG_CONFIG_HOME/purrl/user.reg
 sm_pid=
 cleanup() {
   [ -n "$sm_pid" ] && kill "$sm_pid" 2>/dev/null
