@@ -76,9 +76,11 @@ public:
     virtual void WatchTray(MessageSink* /*sink*/, UINT /*message*/) {}
 };
 
-// The Qt tray (QSystemTrayIcon), owned by the layer.
+// The native tray (the toolkit's QSystemTrayIcon in the program), owned by
+// the layer.
 NotifyArea& ToolkitNotifyArea();
-// The tray Shell_NotifyIconA uses; null restores Qt's. Returns the previous.
+// The tray Shell_NotifyIconA uses; null restores the native one. Returns the
+// previous.
 NotifyArea* SetNotifyArea(NotifyArea* area);
 
 BOOL Shell_NotifyIconA(DWORD dwMessage, NOTIFYICONDATA* lpData);
