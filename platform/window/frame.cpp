@@ -339,11 +339,11 @@ void FrameWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     // Delivered only while the window it was posted to exists, as messages
     // die with their window.
     if (!m_native) return;
-    PostToEventLoop([this, alive = std::weak_ptr<int>(m_alive), serial = m_windowSerial, msg,
-                     wParam, lParam] {
-        if (alive.expired() || !m_native || m_windowSerial != serial) return;
-        SendMessage(msg, wParam, lParam);
-    });
+    PostToEventLoop(
+        [this, alive = std::weak_ptr<int>(m_alive), serial = m_windowSerial, msg, wParam, lParam] {
+            if (alive.expired() || !m_native || m_windowSerial != serial) return;
+            SendMessage(msg, wParam, lParam);
+        });
 }
 
 void FrameWnd::OnSysCommand(UINT nID, LPARAM lParam) {

@@ -17,8 +17,8 @@
 #include "platform/window/icon.h"
 #include "platform/window/menu.h"
 #include "platform/window/message.h"
-#include "platform/window/placement.h"
 #include "platform/window/native.h"
+#include "platform/window/placement.h"
 
 namespace platform::window {
 

@@ -47,7 +47,8 @@ POINT ToolkitPointer::GetCursorPos() const {
 
 bool ToolkitPointer::KnownStill() const {
     return m_motion && m_motion->heardSince && m_motion->watch->Listening() &&
-           m_motion->lookedAtNs && (EventLoopNowNs() - *m_motion->lookedAtNs) / 1000000 <= kLookAtLeastEveryMs;
+           m_motion->lookedAtNs &&
+           (EventLoopNowNs() - *m_motion->lookedAtNs) / 1000000 <= kLookAtLeastEveryMs;
 }
 
 void ToolkitPointer::SetMotionListener(std::function<void()> moved) {

@@ -373,8 +373,8 @@ void ClearQuit() {
 }
 
 int RunningTimers() {
-    return static_cast<int>(
-        std::count_if(S().timers.begin(), S().timers.end(), [](FakeTimer* t) { return t->IsActive(); }));
+    return static_cast<int>(std::count_if(S().timers.begin(), S().timers.end(),
+                                          [](FakeTimer* t) { return t->IsActive(); }));
 }
 
 FrameRecord* Frame(FrameWnd& frame) {

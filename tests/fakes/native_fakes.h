@@ -42,8 +42,8 @@ struct FrameRecord {
     bool topMost = false;
     RECT frame{100, 100, 740, 580};  // the window manager adds no decoration
     std::optional<RECT> normal;
-    std::vector<int> shows;                // every show command, in order
-    std::vector<std::string> menuBar;      // the bar's popups' texts
+    std::vector<int> shows;                 // every show command, in order
+    std::vector<std::string> menuBar;       // the bar's popups' texts
     std::map<UINT, std::string> shortcuts;  // the keys that send commands
     View* client = nullptr;
     bool destroyed = false;

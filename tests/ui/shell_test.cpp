@@ -29,6 +29,7 @@
 #include "platform/window/timer.h"
 #include "platform/window/view.h"
 #include "res/resource_ids.h"
+#include "shell_fixture.h"
 #include "ui/main_frame.h"
 #include "ui/purrl_view.h"
 
@@ -36,16 +37,6 @@ using namespace platform::window;
 using window_test::Pump;
 
 namespace {
-
-class FakeSound : public platform::sound::SoundOutput {
-public:
-    BOOL result = TRUE;
-    std::vector<std::string> played;
-    BOOL PlaySoundA(const char* sound, const platform::module::Module*, DWORD) override {
-        played.emplace_back(sound ? sound : "");
-        return result;
-    }
-};
 
 class FakeTray : public NotifyArea {
 public:
@@ -98,11 +89,7 @@ public:
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_config = std::filesystem::temp_directory_path() /
-                   ("purrl-ui-" + std::to_string(getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_config);
-        setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
+        m_config = shell_test::PrivateConfig("purrl-ui-");
         m_previousTray = SetNotifyArea(&m_tray);
         m_previousBoxes = SetMessageBoxes(&m_boxes);
         g_bDesktopStopped = FALSE;
@@ -118,14 +105,7 @@ protected:
         m_app = std::make_unique<CPurrlApp>();
         m_app->m_pSound = &m_sound;
         m_app->m_nCmdShow = nCmdShow;
-        CSingleDocTemplate t;
-        t.createView = [](CPurrlApp& a) -> std::unique_ptr<View> {
-            return std::make_unique<CPurrlView>(a);
-        };
-        t.createFrame = [](CPurrlApp& a) -> std::unique_ptr<FrameWnd> {
-            return std::make_unique<CMainFrame>(a);
-        };
-        ASSERT_TRUE(m_app->InitInstance(std::move(t)));
+        ASSERT_TRUE(m_app->InitInstance(shell_test::ProgramTemplate()));
         ASSERT_NE(m_app->m_pMainWnd, nullptr);
         Pump(100);
     }
@@ -141,35 +121,8 @@ protected:
         QCoreApplication::exec();
     }
 
-    // Values in the store before the program starts, as an earlier run or
-    // the user left them.
-    void Store(const char* name, const std::string& text) {
-        platform::store::HKEY key = nullptr;
-        ASSERT_EQ(platform::store::RegCreateKeyExA(
-                      platform::store::HKEY_CURRENT_USER, "Software\\Brindlewood\\Whisk!", 0,
-                      nullptr, 0, platform::store::KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  platform::store::ERROR_SUCCESS);
-        ASSERT_EQ(platform::store::RegSetValueExA(key, name, 0, platform::store::REG_SZ,
-                                                  reinterpret_cast<const BYTE*>(text.c_str()),
-                                                  static_cast<DWORD>(text.size() + 1)),
-                  platform::store::ERROR_SUCCESS);
-        platform::store::RegCloseKey(key);
-    }
-    // A text value as the store holds it now; empty when there is none.
-    std::string Stored(const char* name) {
-        platform::store::HKEY key = nullptr;
-        if (platform::store::RegOpenKeyExA(
-                platform::store::HKEY_CURRENT_USER, "Software\\Brindlewood\\Whisk!", 0,
-                platform::store::KEY_ALL_ACCESS, &key) != platform::store::ERROR_SUCCESS)
-            return {};
-        char text[255] = {};
-        DWORD len = sizeof text, type = 0;
-        const bool read = platform::store::RegQueryValueExA(key, name, nullptr, &type,
-                                                            reinterpret_cast<BYTE*>(text),
-                                                            &len) == platform::store::ERROR_SUCCESS;
-        platform::store::RegCloseKey(key);
-        return read ? std::string(text) : std::string();
-    }
+    void Store(const char* name, const std::string& text) { shell_test::Store(name, text); }
+    std::string Stored(const char* name) { return shell_test::Stored(name); }
 
     CMainFrame& Frame() { return static_cast<CMainFrame&>(*m_app->m_pMainWnd); }
     View& CatWindow() { return *Frame().GetActiveView(); }
@@ -190,7 +143,7 @@ protected:
     }
 
     std::filesystem::path m_config;
-    FakeSound m_sound;
+    shell_test::FakeSound m_sound;
     FakeTray m_tray;
     SilentBoxes m_boxes;
     NotifyArea* m_previousTray = nullptr;

@@ -11,10 +11,10 @@
 
 #include "platform/base/log.h"
 #include "platform/window/native.h"
-#include "platform/window/window.h"
 #include "platform/window/qt/qt_art_scale.h"
 #include "platform/window/qt/qt_overlay_presenter.h"
 #include "platform/window/qt/qt_x11.h"
+#include "platform/window/window.h"
 
 namespace platform::window {
 
@@ -195,15 +195,13 @@ void QtDesktopSurface::Show() {
     const bool xwayland = x11::ThroughXWayland();
     const bool translucent = x11::CompositorRunning() || xwayland;
     const SurfaceWindow::Kind kind = WantedKind(window, translucent, xwayland);
-    if (window && (window->Translucent() != translucent ||
-                             window->WindowKind() != kind)) {
+    if (window && (window->Translucent() != translucent || window->WindowKind() != kind)) {
         // A compositor came or went (the native window needs the other
         // visual), or a file manager's desktop did.
         delete window.data();
     }
     if (!clients && x11::Available() && !translucent) {
-        clients =
-            std::make_unique<x11::ClientListWatch>([this] { clientsSettled.start(); });
+        clients = std::make_unique<x11::ClientListWatch>([this] { clientsSettled.start(); });
     }
     const bool created = !window;
     if (created) {
@@ -271,8 +269,8 @@ void QtDesktopSurface::Show() {
                              // The old primary screen's signal may have gone with it.
                              if (!w || !primary) return;
                              QObject::disconnect(screens);
-                             screens = QObject::connect(
-                                 primary, &QScreen::virtualGeometryChanged, w, fit);
+                             screens = QObject::connect(primary, &QScreen::virtualGeometryChanged,
+                                                        w, fit);
                              settled();
                          });
     }
