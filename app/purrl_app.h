@@ -9,8 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/color_dlg.h"
-#include "dialogs/sound_dlg.h"
+#include "dialogs/dialog_hosts.h"
 #include "engine/cat.h"
 #include "engine/cat_host.h"
 #include "platform/base/version.h"
@@ -142,7 +141,7 @@ public:
                                              {0x00008080, 0x00008080},
                                              {0x00000080, 0x00000080}}};
     int m_nColorMapCount = 5;
-    platform::window::CustomColors m_custColors = CColorDlg::kStartCustomColors;
+    platform::window::CustomColors m_custColors = CColorHost::kStartCustomColors;
 
     // Platform services the application uses (set by start-up or by tests).
     platform::sound::SoundOutput* m_pSound = nullptr;

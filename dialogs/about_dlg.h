@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
-#include "platform/window/dialog.h"
+#include "platform/window/dialog/dialog.h"
 
 class CAboutDlg : public platform::window::CDialog {
 public:

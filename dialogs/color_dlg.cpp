@@ -5,7 +5,7 @@
 
 #include "platform/gdi/device.h"
 #include "platform/gdi/palette.h"
-#include "platform/window/data_exchange.h"
+#include "platform/window/dialog/data_exchange.h"
 #include "platform/window/message_box.h"
 #include "res/resource_ids.h"
 

@@ -9,37 +9,18 @@
 
 #include <array>
 
+#include "dialogs/dialog_hosts.h"
 #include "engine/cat.h"
 #include "platform/base/wintypes.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/common_dialogs.h"
-#include "platform/window/dialog.h"
-#include "platform/window/dialog_controls.h"
-
-// What the Color dialog asks of the application.
-class CColorHost {
-public:
-    virtual ~CColorHost() = default;
-    // The outlined-cat setting, read afresh whenever the dialog acts on it.
-    virtual BOOL GetOutlineCat() const = 0;
-    // The application's colour map, CColorDlg::kColorMapCount entries,
-    // changed in place.
-    virtual gdi::COLORMAP* GetColorMapEntries() = 0;
-    // The colour chooser's custom colours: one table for the whole run of
-    // the program, starting as CColorDlg::kStartCustomColors.
-    virtual platform::window::CustomColors& GetCustomColors() = 0;
-};
+#include "platform/window/dialog/dialog.h"
+#include "platform/window/dialog/dialog_controls.h"
 
 class CColorDlg : public platform::window::CDialog {
 public:
-    static constexpr int kColorMapCount = 5;
-    // The custom colours of a fresh run: the bright and the dark colours of
-    // the classic sixteen.
-    static constexpr platform::window::CustomColors kStartCustomColors = {
-        RGB(255, 0, 255), RGB(0, 0, 255), RGB(0, 255, 255),   RGB(0, 255, 0),
-        RGB(255, 255, 0), RGB(255, 0, 0), RGB(192, 192, 192), RGB(255, 255, 255),
-        RGB(128, 0, 128), RGB(0, 0, 128), RGB(0, 128, 128),   RGB(0, 128, 0),
-        RGB(128, 128, 0), RGB(128, 0, 0), RGB(128, 128, 128), RGB(0, 0, 0)};
+    static constexpr int kColorMapCount = CColorHost::kColorMapCount;
+    static constexpr platform::window::CustomColors kStartCustomColors =
+        CColorHost::kStartCustomColors;
     // The sprites of the preview: the one that shows all five map colours,
     // and a running cat for the outline.
     static constexpr int kColorPreviewSprite = 152;

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/factor_tenths.h"
-#include "platform/window/data_exchange.h"
+#include "platform/window/dialog/data_exchange.h"
 #include "res/resource_ids.h"
 
 using namespace platform::window;

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/window/common_dialogs.h"
-#include "platform/window/data_exchange.h"
+#include "platform/window/dialog/common_dialogs.h"
+#include "platform/window/dialog/data_exchange.h"
 #include "platform/window/icon.h"
 #include "platform/window/message_box.h"
 #include "res/resource_ids.h"

@@ -8,23 +8,10 @@
 
 #include <string>
 
+#include "dialogs/dialog_hosts.h"
 #include "platform/base/wintypes.h"
-#include "platform/window/dialog.h"
-#include "platform/window/dialog_controls.h"
-
-// What the Sound dialog asks of the application.
-class CSoundHost {
-public:
-    virtual ~CSoundHost() = default;
-    // Plays a sound choice (0 none, 1 to 3 built in, 4 the user's file as the
-    // application holds it) the way a cat event does: nothing while the
-    // sound switch is off or no sound output is available.
-    virtual void PlayEventSound(int choice) = 0;
-    // The sound switch: the run-time "sound enabled" that PlayEventSound
-    // obeys.
-    virtual BOOL GetSoundSwitch() const = 0;
-    virtual void SetSoundSwitch(BOOL bOn) = 0;
-};
+#include "platform/window/dialog/dialog.h"
+#include "platform/window/dialog/dialog_controls.h"
 
 class CSoundDlg : public platform::window::CDialog {
 public:

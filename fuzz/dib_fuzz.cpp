@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "picture/description.h"
-#include "picture/dib.h"
 #include "picture/dib_palette.h"
+#include "picture/picture_file.h"
 #include "platform/base/log.h"
 #include "platform/files/file.h"
 #include "platform/gdi/dib.h"

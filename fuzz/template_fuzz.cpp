@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/window/dialog_template.h"
+#include "platform/window/dialog/dialog_template.h"
 #include "platform/window/menu.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

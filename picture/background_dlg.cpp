@@ -3,7 +3,7 @@
 #include "picture/directory_dlg.h"
 #include "picture/picture_list.h"
 #include "platform/files/full_path.h"
-#include "platform/window/data_exchange.h"
+#include "platform/window/dialog/data_exchange.h"
 #include "platform/window/icon.h"
 #include "platform/window/message_box.h"
 #include "res/resource_ids.h"

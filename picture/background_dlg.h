@@ -7,18 +7,10 @@
 
 #include <string>
 
+#include "picture/background_target.h"
 #include "platform/base/wintypes.h"
-#include "platform/window/dialog.h"
-#include "platform/window/dialog_controls.h"
-
-// Where the dialog shows the pictures it previews: the cat window.
-class CBackgroundTarget {
-public:
-    virtual ~CBackgroundTarget() = default;
-    // Loads and shows the picture at `path`; one that cannot be shown leaves
-    // the grey field.
-    virtual void SetBackground(const std::string& path) = 0;
-};
+#include "platform/window/dialog/dialog.h"
+#include "platform/window/dialog/dialog_controls.h"
 
 class CBackgroundDlg : public platform::window::CDialog {
 public:

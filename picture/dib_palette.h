@@ -3,7 +3,7 @@
 // realising it is the cat window's business.
 #pragma once
 
-#include "picture/dib.h"
+#include "picture/picture_file.h"
 #include "platform/gdi/palette.h"
 
 class CDIBPalette : public gdi::Palette {

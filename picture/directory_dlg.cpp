@@ -5,7 +5,7 @@
 #include "picture/browse_path.h"
 #include "picture/picture_list.h"
 #include "picture/places.h"
-#include "platform/window/data_exchange.h"
+#include "platform/window/dialog/data_exchange.h"
 #include "res/resource_ids.h"
 
 using namespace platform::window;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/dialog.h"
-#include "platform/window/dialog_controls.h"
+#include "platform/window/dialog/dialog.h"
+#include "platform/window/dialog/dialog_controls.h"
 
 class CDirectoryDlg : public platform::window::CDialog {
 public:

@@ -17,7 +17,7 @@
 #include "platform/base/search_path.h"
 #include "platform/sound/sound.h"
 #include "platform/window/application.h"
-#include "platform/window/dialog.h"
+#include "platform/window/dialog/dialog.h"
 #include "platform/window/icon.h"
 #include "platform/window/message.h"
 #include "platform/window/placement.h"

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "app/purrl_app.h"
-#include "picture/background_dlg.h"
-#include "picture/dib.h"
+#include "picture/background_target.h"
 #include "picture/dib_palette.h"
+#include "picture/picture_file.h"
 #include "platform/window/view.h"
 
 class CPurrlView : public platform::window::View, public CBackgroundTarget {

@@ -1,5 +1,5 @@
 // The pointer's screen position from the toolkit (QCursor::pos: one round
-// trip to the X server a call), in art pixels (see qt_art_scale.h), the
+// trip to the X server a call), in art pixels (see qt/art/art_scale.h), the
 // space of the cat and its windows. On X11 with the input extension, once
 // the pointer rests (two looks find it at one place) its moves are heard as
 // events, so a pointer that has not moved is not asked for again; a moving

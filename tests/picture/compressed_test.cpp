@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dib_writer.h"
-#include "picture/dib.h"
+#include "picture/picture_file.h"
 #include "platform/files/file.h"
 #include "platform/gdi/gdi.h"
 

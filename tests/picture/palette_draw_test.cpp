@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "picture/dib.h"
 #include "picture/dib_palette.h"
+#include "picture/picture_file.h"
 #include "picture_bytes.h"
 #include "platform/files/file.h"
 #include "platform/gdi/gdi.h"

@@ -20,7 +20,7 @@
 #include "picture/background_dlg.h"
 #include "picture/description.h"
 #include "platform/module/module.h"
-#include "platform/window/dialog.h"
+#include "platform/window/dialog/dialog.h"
 
 class RecordingTarget : public CBackgroundTarget {
 public:

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "picture/description.h"
-#include "picture/dib.h"
+#include "picture/picture_file.h"
 #include "platform/files/disk_file.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "picture/description.h"
-#include "picture/dib.h"
+#include "picture/picture_file.h"
 #include "picture/picture_list.h"
 #include "platform/files/disk_file.h"
 

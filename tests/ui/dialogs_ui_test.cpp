@@ -29,7 +29,7 @@
 
 #include "../dialogs/fake_color_app.h"
 #include "../files/temp_dir.h"
-#include "../window/dialog_fakes.h"
+#include "../window/dialog/dialog_fakes.h"
 #include "../window/qt/test_util.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/color_dlg.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "../window/dialog_fakes.h"
+#include "../window/dialog/dialog_fakes.h"
 #include "app/purrl_app.h"
 #include "platform/module/module.h"
-#include "platform/window/dialog.h"
+#include "platform/window/dialog/dialog.h"
 #include "platform/window/menu.h"
 #include "platform/window/message.h"
 #include "platform/window/timer.h"

@@ -3,7 +3,7 @@
 
 #include "platform/module/module.h"
 #include "platform/window/application.h"
-#include "platform/window/dialog.h"
+#include "platform/window/dialog/dialog.h"
 
 #include <cstdlib>
 #include <string>

@@ -5,8 +5,8 @@
 #include "platform/base/log.h"
 #include "platform/window/application.h"
 #include "platform/window/message_box.h"
-#include "platform/window/qt/qt_display_check.h"
 #include "platform/window/qt/qt_icon.h"
+#include "platform/window/qt/x11/display_check.h"
 
 namespace platform::window {
 

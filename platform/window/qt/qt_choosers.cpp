@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 
-#include "platform/window/common_dialogs.h"
+#include "platform/window/dialog/common_dialogs.h"
 #include "platform/window/message_box.h"
 #include "platform/window/qt/qt_dialog.h"
 

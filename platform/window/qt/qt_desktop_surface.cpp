@@ -11,9 +11,9 @@
 
 #include "platform/base/log.h"
 #include "platform/window/native.h"
-#include "platform/window/qt/qt_art_scale.h"
-#include "platform/window/qt/qt_overlay_presenter.h"
-#include "platform/window/qt/qt_x11.h"
+#include "platform/window/qt/art/art_scale.h"
+#include "platform/window/qt/x11/overlay_presenter.h"
+#include "platform/window/qt/x11/x11.h"
 #include "platform/window/window.h"
 
 namespace platform::window {

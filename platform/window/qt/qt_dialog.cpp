@@ -30,7 +30,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/window/dialog.h"
+#include "platform/window/dialog/dialog.h"
 #include "platform/window/frame.h"
 #include "platform/window/icon.h"
 #include "platform/window/message_box.h"

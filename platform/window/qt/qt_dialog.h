@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "platform/window/dialog.h"
+#include "platform/window/dialog/dialog.h"
 
 namespace platform::window {
 

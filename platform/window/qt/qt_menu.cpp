@@ -6,7 +6,7 @@
 
 #include "platform/window/native.h"
 #include "platform/window/popup_menu.h"
-#include "platform/window/qt/qt_art_scale.h"
+#include "platform/window/qt/art/art_scale.h"
 #include "platform/window/qt/qt_widgets.h"
 
 namespace platform::window {

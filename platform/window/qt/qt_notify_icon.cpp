@@ -18,7 +18,7 @@
 #include "platform/window/notify_icon.h"
 #include "platform/window/qt/qt_icon.h"
 #include "platform/window/qt/qt_widgets.h"
-#include "platform/window/qt/qt_x11.h"
+#include "platform/window/qt/x11/x11.h"
 
 namespace platform::window {
 

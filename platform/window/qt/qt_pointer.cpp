@@ -3,8 +3,8 @@
 #include <QCursor>
 
 #include "platform/window/native.h"
-#include "platform/window/qt/qt_art_scale.h"
-#include "platform/window/qt/qt_x11_motion.h"
+#include "platform/window/qt/art/art_scale.h"
+#include "platform/window/qt/x11/motion.h"
 
 namespace platform::window {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "platform/window/frame.h"
-#include "platform/window/qt/qt_art_scale.h"
-#include "platform/window/qt/qt_view_present.h"
+#include "platform/window/qt/art/art_scale.h"
 #include "platform/window/qt/qt_widgets.h"
-#include "platform/window/qt/qt_x11.h"
+#include "platform/window/qt/x11/view_present.h"
+#include "platform/window/qt/x11/x11.h"
 
 namespace platform::window {
 
@@ -53,7 +53,7 @@ ViewWidget::ViewWidget(View* view) : m_view(view) {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::ClickFocus);
     // On X11 the view is a window of its own, painted straight from the
-    // store (see qt_view_present.h) and deaf to pointer motion.
+    // store (see x11/view_present.h) and deaf to pointer motion.
     if (x11::Available()) {
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);

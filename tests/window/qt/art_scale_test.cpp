@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/window/qt/qt_art_scale.h"
+#include "platform/window/qt/art/art_scale.h"
 
 using namespace platform::window::art;
 

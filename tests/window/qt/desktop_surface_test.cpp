@@ -6,7 +6,7 @@
 #include <QWindow>
 
 #include "platform/window/desktop_surface.h"
-#include "platform/window/qt/qt_overlay_presenter.h"
+#include "platform/window/qt/x11/overlay_presenter.h"
 #include "test_util.h"
 
 using namespace platform::window;

@@ -11,10 +11,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "../dialog_fakes.h"
+#include "../dialog/dialog_fakes.h"
 #include "platform/window/application.h"
-#include "platform/window/data_exchange.h"
-#include "platform/window/dialog_controls.h"
+#include "platform/window/dialog/data_exchange.h"
+#include "platform/window/dialog/dialog_controls.h"
 #include "test_util.h"
 
 using namespace platform::window;

@@ -10,7 +10,7 @@
 
 #include "platform/module/module.h"
 #include "platform/window/application.h"
-#include "platform/window/dialog.h"
+#include "platform/window/dialog/dialog.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

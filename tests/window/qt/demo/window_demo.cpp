@@ -20,7 +20,7 @@
 #include "platform/window/menu.h"
 #include "platform/window/notify_icon.h"
 #include "platform/window/popup_menu.h"
-#include "platform/window/qt/qt_x11.h"
+#include "platform/window/qt/x11/x11.h"
 #include "platform/window/session.h"
 #include "platform/window/view.h"
 

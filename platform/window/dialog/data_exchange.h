@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/base/wintypes.h"
-#include "platform/window/dialog.h"
-#include "platform/window/dialog_controls.h"
+#include "platform/window/dialog/dialog.h"
+#include "platform/window/dialog/dialog_controls.h"
 
 namespace platform::window {
 

@@ -1,4 +1,4 @@
-#include "platform/window/data_exchange.h"
+#include "platform/window/dialog/data_exchange.h"
 
 #include <cstdint>
 

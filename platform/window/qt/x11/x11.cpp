@@ -1,4 +1,4 @@
-#include "platform/window/qt/qt_x11.h"
+#include "platform/window/qt/x11/x11.h"
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>

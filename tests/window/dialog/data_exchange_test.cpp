@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_fakes.h"
-#include "platform/window/data_exchange.h"
+#include "platform/window/dialog/data_exchange.h"
 
 using namespace platform::window;
 

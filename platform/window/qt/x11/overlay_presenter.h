@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
-#include "platform/window/qt/qt_art_scale.h"
+#include "platform/window/qt/art/art_scale.h"
 
 namespace platform::window::x11 {
 

@@ -1,11 +1,11 @@
-#include "platform/window/dialog.h"
+#include "platform/window/dialog/dialog.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <limits>
 
-#include "platform/window/data_exchange.h"
+#include "platform/window/dialog/data_exchange.h"
 #include "platform/window/message_box.h"
 
 namespace platform::window {

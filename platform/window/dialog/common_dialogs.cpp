@@ -1,4 +1,4 @@
-#include "platform/window/common_dialogs.h"
+#include "platform/window/dialog/common_dialogs.h"
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/module/module.h"
-#include "platform/window/dialog_template.h"
+#include "platform/window/dialog/dialog_template.h"
 
 using namespace platform::window;
 

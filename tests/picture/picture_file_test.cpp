@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "picture/dib.h"
+#include "picture/picture_file.h"
 #include "picture_bytes.h"
 #include "platform/base/log.h"
 #include "platform/files/file.h"

@@ -1,4 +1,4 @@
-#include "platform/window/qt/qt_view_present.h"
+#include "platform/window/qt/x11/view_present.h"
 
 #include <sys/uio.h>
 #include <xcb/xcb.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/window/qt/qt_x11.h"
+#include "platform/window/qt/x11/x11.h"
 
 namespace platform::window::x11 {
 

@@ -1,4 +1,4 @@
-#include "platform/window/dialog_controls.h"
+#include "platform/window/dialog/dialog_controls.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "picture/dib.h"
+#include "picture/picture_file.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/window/qt/qt_x11_motion.h"
+#include "platform/window/qt/x11/motion.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -6,7 +6,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 
-#include "platform/window/qt/qt_x11.h"
+#include "platform/window/qt/x11/x11.h"
 
 namespace platform::window::x11 {
 

@@ -1,4 +1,4 @@
-#include "platform/window/qt/qt_art_scale.h"
+#include "platform/window/qt/art/art_scale.h"
 
 #include <QGuiApplication>
 #include <QScreen>

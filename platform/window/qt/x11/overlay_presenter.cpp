@@ -1,4 +1,4 @@
-#include "platform/window/qt/qt_overlay_presenter.h"
+#include "platform/window/qt/x11/overlay_presenter.h"
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 
-#include "platform/window/qt/qt_x11.h"
+#include "platform/window/qt/x11/x11.h"
 
 namespace platform::window::x11 {
 

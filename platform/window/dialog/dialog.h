@@ -21,7 +21,7 @@
 
 #include "platform/base/wintypes.h"
 #include "platform/module/module.h"
-#include "platform/window/dialog_template.h"
+#include "platform/window/dialog/dialog_template.h"
 #include "platform/window/window.h"
 
 namespace platform::window {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/window/application.h"
-#include "platform/window/qt/qt_display_check.h"
+#include "platform/window/qt/x11/display_check.h"
 
 namespace platform::window {
 

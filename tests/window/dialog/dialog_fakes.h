@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/common_dialogs.h"
-#include "platform/window/dialog.h"
+#include "platform/window/dialog/common_dialogs.h"
+#include "platform/window/dialog/dialog.h"
 #include "platform/window/message_box.h"
 
 namespace dialog_fakes {

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "dialog_fakes.h"
-#include "platform/window/data_exchange.h"
-#include "platform/window/dialog_controls.h"
+#include "platform/window/dialog/data_exchange.h"
+#include "platform/window/dialog/dialog_controls.h"
 
 using namespace platform::window;
 using namespace dialog_fakes;

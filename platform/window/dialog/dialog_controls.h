@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/base/wintypes.h"
-#include "platform/window/dialog.h"
+#include "platform/window/dialog/dialog.h"
 
 namespace platform::window {
 
