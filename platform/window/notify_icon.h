@@ -7,7 +7,8 @@
 // (StatusNotifierItem hosts read it over D-Bus) are handed the menu instead.
 // A tray that comes or goes later is announced to the windows that asked, as
 // the shell announces a new taskbar. The tray itself sits behind an
-// interface: the Qt one, or a fake in tests (offscreen there is no tray).
+// interface: the Qt one, or a fake in tests (offscreen there is no tray);
+// the tests' native side has a recording one of its own.
 #pragma once
 
 #include "platform/base/wintypes.h"

@@ -44,6 +44,15 @@ inline CSingleDocTemplate ProgramTemplate() {
     return t;
 }
 
+// Start-up as the program runs it, with `sound` as the sound output.
+inline void StartProgram(std::unique_ptr<CPurrlApp>& app, FakeSound& sound, int nCmdShow) {
+    app = std::make_unique<CPurrlApp>();
+    app->m_pSound = &sound;
+    app->m_nCmdShow = nCmdShow;
+    ASSERT_TRUE(app->InitInstance(ProgramTemplate()));
+    ASSERT_NE(app->m_pMainWnd, nullptr);
+}
+
 // A settings folder of the running test's own, made the program's.
 inline std::filesystem::path PrivateConfig(const std::string& prefix) {
     const std::filesystem::path dir =

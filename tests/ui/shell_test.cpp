@@ -102,11 +102,7 @@ protected:
     }
 
     void Start(int nCmdShow = SW_SHOWNORMAL) {
-        m_app = std::make_unique<CPurrlApp>();
-        m_app->m_pSound = &m_sound;
-        m_app->m_nCmdShow = nCmdShow;
-        ASSERT_TRUE(m_app->InitInstance(shell_test::ProgramTemplate()));
-        ASSERT_NE(m_app->m_pMainWnd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(shell_test::StartProgram(m_app, m_sound, nCmdShow));
         Pump(100);
     }
     // Close as the user does, then the shutdown sequence.
