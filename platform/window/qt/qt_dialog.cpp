@@ -35,6 +35,7 @@
 #include "platform/window/icon.h"
 #include "platform/window/message_box.h"
 #include "platform/window/qt/qt_dialog.h"
+#include "platform/window/qt/qt_dialog_looks.h"
 #include "platform/window/qt/qt_icon.h"
 #include "platform/window/qt/qt_widgets.h"
 
@@ -623,7 +624,8 @@ private:
         for (ControlChange what :
              {ControlChange::Text, ControlChange::Enabled, ControlChange::Visible,
               ControlChange::Check, ControlChange::Range, ControlChange::Position,
-              ControlChange::Items, ControlChange::Columns, ControlChange::Selection})
+              ControlChange::Items, ControlChange::Columns, ControlChange::Selection,
+              ControlChange::Swatch})
             Sync(index, what);
         SyncRows(index);
     }
@@ -649,6 +651,10 @@ private:
             case ControlChange::Text:
                 if (auto* label = qobject_cast<QLabel*>(w)) {
                     if (c.tmpl.kind == ControlKind::Icon) break;
+                    if (c.tmpl.Has(style::PathEllipsis)) {
+                        ShowElidedPath(label, FromUtf8(c.text), Rect(c));
+                        break;
+                    }
                     QWidget* buddy = c.tmpl.Has(style::NoPrefix) ? nullptr : BuddyOf(index);
                     if (buddy) {
                         label->setTextFormat(Qt::PlainText);
@@ -747,6 +753,9 @@ private:
                 break;
             case ControlChange::Rows:
                 SyncRows(index);
+                break;
+            case ControlChange::Swatch:
+                if (auto* b = qobject_cast<QAbstractButton*>(w)) ShowSwatch(b, c.swatch);
                 break;
         }
     }
