@@ -4,7 +4,9 @@
 // concern; here it is the way there.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -351,6 +353,43 @@ TEST_F(SoundOnScreen, BrowseFillsThePathAndATooLongOneBlocksOkUntilRetyped) {
               IDOK);
     EXPECT_EQ(dlg.m_strSoundUser, "/a.wav");
     EXPECT_EQ(files.opened, 2);
+}
+
+// A paste longer than the path may be is cut to fit, as much of it as
+// there is room for going in where the cursor is; the field never empties.
+TEST_F(SoundOnScreen, APasteTooLongForThePathIsCutToFit) {
+    const QString pasted(300, 'w');
+    const struct {
+        const char* what;
+        QString text;  // in the field before the paste
+        int from, to;  // the selection (the cursor when equal)
+        QString after;
+    } cases[] = {
+        {"into the empty field", "", 0, 0, QString(255, 'w')},
+        {"between the characters", "/a.wav", 1, 1, "/" + QString(249, 'w') + "a.wav"},
+        {"over a selection", "/home/purr.wav", 0, 14, QString(255, 'w')},
+    };
+    EXPECT_EQ(RunAs(dlg,
+                    [&](QWidget*) {
+                        auto* path = Widget<QLineEdit>(dlg, IDC_SOUND_USER);
+                        for (const auto& c : cases) {
+                            SCOPED_TRACE(c.what);
+                            path->setFocus();
+                            path->selectAll();
+                            QTest::keyClick(path, Qt::Key_Delete);
+                            QTest::keyClicks(path, c.text);
+                            if (c.to > c.from)
+                                path->setSelection(c.from, c.to - c.from);
+                            else
+                                path->setCursorPosition(c.from);
+                            QApplication::clipboard()->setText(pasted);
+                            QTest::keyClick(path, Qt::Key_V, Qt::ControlModifier);
+                            EXPECT_EQ(path->text().toStdString(), c.after.toStdString());
+                        }
+                        QTest::keyClick(path, Qt::Key_Return);
+                    }),
+              IDOK);
+    EXPECT_EQ(dlg.m_strSoundUser, std::string(255, 'w'));
 }
 
 // ---------------------------------------------------------------- Color
