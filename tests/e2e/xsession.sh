@@ -50,8 +50,10 @@ pidfile=$(mktemp /tmp/purrl-xsession.XXXXXX)
 # A display number nobody uses, picked at random so that a number a run just
 # gave up is not handed to the next one at once. Two desktops starting at
 # the same moment may pick the same one: the server that loses the lock
-# ends at once, and that run tries another number, so no two runs share a
-# server.
+# ends, and that run tries another number, so no two runs share a server.
+# On a loaded machine the loser may still be starting when the winner
+# answers on the number: the lock file, which names the server that holds
+# the display, tells whose server answered.
 # -noreset: without it the server resets (and forgets the desktop colour)
 # whenever its last client leaves, which happens between the tools below.
 disp=
@@ -67,7 +69,7 @@ for n in $(shuf -i 100-400 -n 60); do
     sleep 0.1
   done
   # Answered, and by this server, not by another that holds the number.
-  if [ $up = 1 ] && kill -0 "$xvfb" 2>/dev/null; then
+  if [ $up = 1 ] && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb" ]; then
     disp=:$n
     break
   fi
