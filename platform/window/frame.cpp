@@ -113,6 +113,13 @@ bool ShowMapsIconic(int nCmdShow, bool minimised) {
     }
 }
 
+MapPlacement PlacementBeforeMap(bool mapsIconic, bool minimised, bool decorationKnown,
+                                bool toolkitHasDecoration) {
+    if (mapsIconic && minimised) return MapPlacement::Keep;
+    if (!decorationKnown || toolkitHasDecoration) return MapPlacement::FramePosition;
+    return MapPlacement::ClientRect;
+}
+
 void NativeFrameEvents::StateChanged(FrameWnd& frame) {
     frame.NotifySize();
 }

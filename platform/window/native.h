@@ -114,6 +114,27 @@ std::unique_ptr<NativeFrame> MakeNativeFrame(FrameWnd& frame);
 // the plain shows of a window that is minimised already.
 bool ShowMapsIconic(int nCmdShow, bool minimised);
 
+// How a show places a hidden window before it maps it again.
+enum class MapPlacement {
+    // No geometry at all: the window is minimised already and mapped
+    // minimised. A geometry request on a minimised window asks for the
+    // normal state, and the toolkit makes one at the map for any difference
+    // between the widget and its native window; the window manager left
+    // the withdrawn window where its frame puts it back.
+    Keep,
+    // The frame's position, through the toolkit, which adds the decoration
+    // it knows: mapped before, or with no decoration known yet.
+    FramePosition,
+    // The client rectangle inside the frame, with the decoration learnt
+    // from the window manager that the toolkit does not know yet.
+    ClientRect,
+};
+// mapsIconic: the show maps the window minimised; minimised: it is so
+// already; decorationKnown: the window manager's decoration is learnt;
+// toolkitHasDecoration: the toolkit's frame differs from the client.
+MapPlacement PlacementBeforeMap(bool mapsIconic, bool minimised, bool decorationKnown,
+                                bool toolkitHasDecoration);
+
 // What the native side reports to the frame model.
 struct NativeFrameEvents {
     // The window's state or client size may have changed.

@@ -10,6 +10,7 @@
 #include "platform/window/frame.h"
 #include "platform/window/menu.h"
 #include "platform/window/message.h"
+#include "platform/window/native.h"
 #include "platform/window/placement.h"
 #include "tests/fakes/native_fakes.h"
 
@@ -49,6 +50,41 @@ TEST(SaneNormalRect, KeepsWhatTheScreensShowAndBringsTheRestHome) {
         {"inverted", {50, 50, 10, 10}, {kScreen}, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(SaneNormalRect(c.stored, c.screens), c.placed) << c.what;
+}
+
+// A window shown minimised again after a hide must be mapped minimised
+// whatever the toolkit has heard of the window manager meanwhile: any
+// geometry given to a minimised native window asks for the normal state.
+TEST(PlacementBeforeMap, AMinimisedWindowShownMinimisedGetsNoGeometry) {
+    const struct {
+        const char* what;
+        int show;
+        bool minimised, decorationKnown, toolkitHasDecoration;
+        MapPlacement placed;
+    } cases[] = {
+        {"minimised show, the withdrawal not yet heard of", SW_SHOWMINNOACTIVE, true, true, true,
+         MapPlacement::Keep},
+        {"minimised show, the withdrawal heard of", SW_SHOWMINNOACTIVE, true, true, false,
+         MapPlacement::Keep},
+        {"plain show of a minimised window", SW_SHOW, true, true, false, MapPlacement::Keep},
+        {"minimised show, no decoration known", SW_MINIMIZE, true, false, false,
+         MapPlacement::Keep},
+        {"restored", SW_RESTORE, true, true, false, MapPlacement::ClientRect},
+        {"minimised show of a normal window", SW_SHOWMINIMIZED, false, true, true,
+         MapPlacement::FramePosition},
+        {"first map, decoration learnt", SW_SHOWMINIMIZED, false, true, false,
+         MapPlacement::ClientRect},
+        {"first map, no decoration known", SW_SHOWNORMAL, false, false, false,
+         MapPlacement::FramePosition},
+        {"mapped before", SW_SHOWNORMAL, false, true, true, MapPlacement::FramePosition},
+    };
+    for (const auto& c : cases) {
+        const bool iconic = ShowMapsIconic(c.show, c.minimised);
+        EXPECT_EQ(
+            PlacementBeforeMap(iconic, c.minimised, c.decorationKnown, c.toolkitHasDecoration),
+            c.placed)
+            << c.what;
+    }
 }
 
 // A frame that notes what it is told.

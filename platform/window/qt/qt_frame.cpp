@@ -180,29 +180,33 @@ void FrameWidget::ApplyPendingFrameBeforeMap() {
 
 void FrameWidget::PlaceBeforeMap(bool iconic) {
     QWindow* h = windowHandle();
-    // On a window that is minimised already the toolkit maps it at once,
-    // in the normal state, when its native geometry is set.
-    const bool leaveNative = iconic && (windowState() & Qt::WindowMinimized);
-    if (!m_marginsKnown || frameGeometry() != geometry()) {
-        // Mapped before, or with no decoration known: the toolkit's frame
-        // position, which the window manager takes as the program's own
-        // also for the place the window already has (a window mapped again
-        // where the window manager put it is placed anew, and
-        // QWindow::setGeometry ignores an unchanged rectangle). QWidget::move
-        // ignores a move to where the widget already is.
-        move(m_normalFrame.topLeft());
-        if (h && !iconic) h->setFramePosition(m_normalFrame.topLeft());
-        return;
+    switch (PlacementBeforeMap(iconic, bool(windowState() & Qt::WindowMinimized), m_marginsKnown,
+                               frameGeometry() != geometry())) {
+        case MapPlacement::Keep:
+            // QXcbWindow::setGeometry leaves the minimised state, and the
+            // map gives the native window the widget's rectangle where the
+            // two differ: the widget takes the native window's.
+            if (h && geometry() != h->geometry()) setGeometry(h->geometry());
+            return;
+        case MapPlacement::FramePosition:
+            // Taken by the window manager as the program's own also for the
+            // place the window already has (a window mapped again where the
+            // window manager put it is placed anew, and QWindow::setGeometry
+            // ignores an unchanged rectangle). QWidget::move ignores a move
+            // to where the widget already is.
+            move(m_normalFrame.topLeft());
+            if (h) h->setFramePosition(m_normalFrame.topLeft());
+            return;
+        case MapPlacement::ClientRect: {
+            // The same for the widget and its native window. A frame
+            // position the toolkit cannot add the decoration to lands on
+            // the client.
+            const QRect client = ClientFor(m_normalFrame, m_margins);
+            setGeometry(client);
+            if (h) h->setGeometry(client);
+            return;
+        }
     }
-    // The first map, with the decoration learnt from the window manager but
-    // not yet known to the toolkit: the client's own rectangle, the same for
-    // the widget and its native window. A frame position the toolkit cannot
-    // add the decoration to lands on the client, and a native geometry that
-    // differs from the widget's at the map ends a minimised start in the
-    // normal state.
-    const QRect client = ClientFor(m_normalFrame, m_margins);
-    setGeometry(client);
-    if (h && !leaveNative) h->setGeometry(client);
 }
 
 void FrameWidget::changeEvent(QEvent* e) {

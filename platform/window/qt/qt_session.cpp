@@ -81,6 +81,13 @@ bool InstallQuitHandlers(std::function<void()> quitNormally) {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+    // At a logout the X server (or a bus) may close its end first: a write
+    // to it must fail and be noticed, not end the program by SIGPIPE before
+    // the settings are stored.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
     // The session manager asks everyone to save, at a checkpoint and
     // before a logout: the settings are stored and the run goes on (the
     // logout itself ends it as a quit). Nothing is asked of the user. The

@@ -89,7 +89,8 @@ public:
     // that the first map already has the frame size and place asked for.
     void ApplyPendingFrameBeforeMap();
     // Puts the hidden window where its normal frame is, for a map that
-    // follows (minimised or not).
+    // follows (minimised or not); a minimised window mapped minimised
+    // keeps the place it has (PlacementBeforeMap).
     void PlaceBeforeMap(bool iconic);
     // The client rectangle for the pending frame, once the margins are known.
     void ApplyPendingFrame();
