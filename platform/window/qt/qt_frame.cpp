@@ -143,6 +143,14 @@ RECT ToRect(const QRect& r) {
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+// A window the program withdrew keeps the state it was hidden in until the
+// program shows it again: the window manager cannot restore a withdrawn
+// window, and what some write on it meanwhile (their own _NET_WM_STATE,
+// WM_STATE Normal) is no restore.
+bool Minimised(const FrameWidget& w) {
+    return w.m_hidden && w.m_sizeKnown ? w.m_lastType == SIZE_MINIMIZED : w.m_iconic;
+}
+
 }  // namespace
 
 struct FrameWnd::Native {
@@ -479,7 +487,7 @@ BOOL FrameWnd::IsWindowVisible() const {
 }
 
 BOOL FrameWnd::IsIconic() const {
-    return m_native->widget && m_native->widget->m_iconic ? TRUE : FALSE;
+    return m_native->widget && Minimised(*m_native->widget) ? TRUE : FALSE;
 }
 
 BOOL FrameWnd::IsZoomed() const {
@@ -546,7 +554,7 @@ BOOL FrameWnd::GetWindowPlacement(WINDOWPLACEMENT* wp) const {
     if (!w || !wp) return FALSE;
     wp->length = 44;
     wp->flags = 0;
-    if (w->m_iconic) {
+    if (Minimised(*w)) {
         wp->showCmd = SW_SHOWMINIMIZED;
         if (w->windowState() & Qt::WindowMaximized) wp->flags |= WPF_RESTORETOMAXIMIZED;
     } else if (w->windowState() & Qt::WindowMaximized) {
@@ -669,7 +677,8 @@ void FrameWnd::OnClose() {
 
 void FrameWnd::NotifySize() {
     FrameWidget* w = m_native->widget;
-    if (!w || w->m_destroying) return;
+    // Only the program's own show ends a hide (see Minimised).
+    if (!w || w->m_destroying || w->m_hidden) return;
     UINT type = SIZE_RESTORED;
     int cx = 0, cy = 0;
     if (w->m_iconic) {

@@ -133,6 +133,42 @@ TEST_F(FrameFixture, MinimiseHideAndRestoreAsDesktopModeDoes) {
     EXPECT_EQ(Types(), (std::vector<UINT>{SIZE_RESTORED, SIZE_MINIMIZED, SIZE_RESTORED}));
 }
 
+TEST_F(FrameFixture, WhatTheWindowManagerWritesOnTheHiddenWindowIsNoRestore) {
+    frame.onSize = [&](UINT type) {
+        if (type == SIZE_MINIMIZED)
+            frame.ShowWindow(SW_HIDE);
+        else
+            frame.ShowWindow(SW_RESTORE);
+    };
+    frame.ShowWindow(SW_SHOWNORMAL);
+    frame.ShowWindow(SW_MINIMIZE);
+    QWidget* w = FrameAccess::Widget(frame);
+    Pump(1000, [&] { return !w->isVisible(); });
+    ASSERT_FALSE(w->isVisible());
+    // Some window managers take the minimised state off a window once it is
+    // withdrawn, others mark it focused or normal.
+    for (Qt::WindowStates written :
+         {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowActive),
+          Qt::WindowStates(Qt::WindowMaximized)}) {
+        w->setWindowState(written);
+        Pump(50);
+        EXPECT_FALSE(frame.IsWindowVisible()) << int(written);
+        EXPECT_FALSE(w->isVisible()) << int(written);
+        EXPECT_TRUE(frame.IsIconic()) << int(written);
+    }
+    WINDOWPLACEMENT wp;
+    ASSERT_TRUE(frame.GetWindowPlacement(&wp));
+    EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+    EXPECT_EQ(Types(), (std::vector<UINT>{SIZE_RESTORED, SIZE_MINIMIZED}));
+
+    // The program's own restore still brings it back, whatever state the
+    // window manager left on it.
+    frame.ShowWindow(SW_SHOWNORMAL);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(frame.IsIconic());
+    EXPECT_EQ(Types(), (std::vector<UINT>{SIZE_RESTORED, SIZE_MINIMIZED, SIZE_RESTORED}));
+}
+
 TEST_F(FrameFixture, AShowRightAfterMinimiseCancelsTheWaitingHide) {
     frame.ShowWindow(SW_SHOWNORMAL);
     frame.ShowWindow(SW_MINIMIZE);
