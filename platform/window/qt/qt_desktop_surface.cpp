@@ -286,6 +286,7 @@ void DesktopSurface::Show() {
         w->Prepare();
         if (x11::Available() && kind != SurfaceWindow::Kind::Unmanaged) {
             if (kind == SurfaceWindow::Kind::Desktop) x11::SetDesktopWindowType(w->winId());
+            if (kind == SurfaceWindow::Kind::Below) x11::SetNormalWindowType(w->winId());
             x11::SetSkipTaskbarAndPager(w->winId());
         }
         w->show();

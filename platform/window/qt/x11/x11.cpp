@@ -311,13 +311,25 @@ bool ThroughXWayland() {
     return false;
 }
 
-void SetDesktopWindowType(WId window) {
+namespace {
+
+void SetWindowType(WId window, const char* name) {
     xcb_connection_t* c = Connection();
     if (!c) return;
-    const xcb_atom_t type = Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    const xcb_atom_t type = Atom(c, name);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
                         Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
     xcb_flush(c);
+}
+
+}  // namespace
+
+void SetDesktopWindowType(WId window) {
+    SetWindowType(window, "_NET_WM_WINDOW_TYPE_DESKTOP");
+}
+
+void SetNormalWindowType(WId window) {
+    SetWindowType(window, "_NET_WM_WINDOW_TYPE_NORMAL");
 }
 
 void SetSkipTaskbarAndPager(WId window) {

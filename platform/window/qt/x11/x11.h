@@ -83,6 +83,9 @@ bool ThroughXWayland();
 // _NET_WM_WINDOW_TYPE is DESKTOP (before mapping): stacked below every other
 // window, panels included, by the window manager.
 void SetDesktopWindowType(WId window);
+// _NET_WM_WINDOW_TYPE is NORMAL alone (before mapping), without the KDE
+// override type the toolkit adds to frameless windows.
+void SetNormalWindowType(WId window);
 // _NET_WM_STATE gets SKIP_TASKBAR and SKIP_PAGER (before mapping).
 void SetSkipTaskbarAndPager(WId window);
 // The state a withdrawn window asks to be mapped in: WM_HINTS initial_state
