@@ -17,11 +17,13 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Purrl! is a desktop companion: a small cat that runs after the mouse pointer\n\
 in its own window, over a grey field or a background picture, or, while the\n\
 window is minimised, over the desktop itself, below the other windows.")
-set(CPACK_PACKAGE_CONTACT "Purrl! developers")
+set(CPACK_PACKAGE_CONTACT "${PURRL_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PURRL_HOMEPAGE}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# An X desktop program in /usr/bin (Debian keeps section "games" for /usr/games).
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Only what the program itself is: no test targets are installed anyway.
 set(CPACK_GENERATOR DEB)

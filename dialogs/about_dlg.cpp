@@ -5,7 +5,34 @@
 
 using namespace platform::window;
 
+namespace {
+
+LONG CeilDiv(LONG a, LONG b) {
+    return (a + b - 1) / b;
+}
+
+}  // namespace
+
 CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+
+SIZE CAboutDlg::AdjustBaseUnits(SIZE font) const {
+    // A font wider than the picture's makes the box taller, a taller one
+    // wider, so the picture grows alike in both directions.
+    SIZE b = font;
+    if (b.cx * kPictureUnitY > b.cy * kPictureUnitX)
+        b.cy = CeilDiv(b.cx * kPictureUnitY, kPictureUnitX);
+    else
+        b.cx = CeilDiv(b.cy * kPictureUnitX, kPictureUnitY);
+    return b;
+}
+
+RECT CAboutDlg::PictureRect(const RECT& client, SIZE picture) const {
+    SIZE b = BaseUnits();
+    if (b.cx <= 0 || b.cy <= 0) b = {kPictureUnitX, kPictureUnitY};
+    const LONG w = picture.cx * b.cx / kPictureUnitX;
+    const LONG h = picture.cy * b.cy / kPictureUnitY;
+    return {client.left, client.bottom - h, client.left + w, client.bottom};
+}
 
 BOOL CAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -34,15 +61,16 @@ void CAboutDlg::OnPaint(gdi::DC* pDC) {
     maskDC->SetBkColor(RGB(0, 0, 0));
     maskDC->BitBlt(0, 0, w, h, imageDC.get(), 0, 0, gdi::NOTSRCCOPY);
 
-    // Bottom-left, at its natural size: a small client area cuts it at the
+    // Bottom-left, as large as the dialog units make the place the
+    // template gives it; a client area smaller than laid out cuts it at the
     // top and the right.
-    const RECT client = GetClientRect();
-    const LONG x = client.left;
-    const LONG y = client.bottom - h;
-    pDC->BitBlt(x, y, w, h, maskDC.get(), 0, 0, gdi::SRCAND);
+    const RECT place = PictureRect(GetClientRect(), {w, h});
+    const LONG pw = place.right - place.left;
+    const LONG ph = place.bottom - place.top;
+    pDC->StretchBlt(place.left, place.top, pw, ph, maskDC.get(), 0, 0, w, h, gdi::SRCAND);
     pDC->SetBkColor(kPictureColor);
     pDC->SetTextColor(RGB(0, 0, 0));
-    pDC->BitBlt(x, y, w, h, imageDC.get(), 0, 0, gdi::SRCPAINT);
+    pDC->StretchBlt(place.left, place.top, pw, ph, imageDC.get(), 0, 0, w, h, gdi::SRCPAINT);
 
     maskDC->SelectObject(maskOld);
     maskDC.reset();

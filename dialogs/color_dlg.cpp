@@ -55,7 +55,19 @@ BOOL CColorDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (m_host.GetOutlineCat())
         for (int nID : kColourModeOnly) EnableDlgItem(nID, FALSE);
+    ShowButtonColors();
     return TRUE;
+}
+
+void CColorDlg::ShowButtonColors() {
+    const bool outline = m_host.GetOutlineCat();
+    const gdi::COLORMAP* map = m_host.GetColorMapEntries();
+    for (const ButtonTarget& b : kButtons) {
+        CButton button;
+        button.Attach(this, b.nID);
+        button.SetSwatch(outline && b.nID == IDC_COLOR_OUTLINE ? m_pCat->m_crColor
+                                                               : map[b.entry].to);
+    }
 }
 
 RECT CColorDlg::PreviewRect() const {
@@ -67,6 +79,8 @@ RECT CColorDlg::PreviewRect() const {
 }
 
 void CColorDlg::OnPaint(gdi::DC* pDC) {
+    // The outlined-cat setting may have changed from the tray menu since.
+    ShowButtonColors();
     const RECT frame = PreviewRect();
     const BOOL outline = m_host.GetOutlineCat();
     gdi::Bitmap* image = outline ? m_pCat->GetSprite(kOutlinePreviewSprite, 2)
@@ -134,6 +148,7 @@ void CColorDlg::ChooseColorFor(int target) {
         m_pCat->FreeSprites();
         m_pCat->LoadSprites();
     }
+    ShowButtonColors();
     InvalidateRect(nullptr, TRUE);
 }
 

@@ -2,9 +2,10 @@
 // colour chooser for whichever colour the user clicks in it or picks with one
 // of the small buttons. In colour mode the five "to" colours of the colour
 // map can be changed, each rebuilding the cat's sprites at once; in outline
-// mode only the outline colour of the outlined cat. OK keeps what was
-// changed, Cancel puts back what the dialog found. The dialog reaches the
-// application only through CColorHost, and the cat directly.
+// mode only the outline colour of the outlined cat. Each small button shows
+// the colour it edits. OK keeps what was changed, Cancel puts back what the
+// dialog found. The dialog reaches the application only through CColorHost,
+// and the cat directly.
 #pragma once
 
 #include <array>
@@ -53,6 +54,8 @@ private:
     void ChooseColorFor(int target);
     COLORREF& TargetColor(int target);
     RECT PreviewRect() const;  // the frame, in client coordinates
+    // Each small button shows the colour it edits.
+    void ShowButtonColors();
 
     CColorHost& m_host;
 };

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/base/log.h"
 #include "platform/store/profile.h"
 
 namespace store = platform::store;
@@ -45,9 +47,15 @@ bool QuerySettingsText(store::HKEY key, const char* name, std::string* text) {
     BYTE data[kQueryBufferSize];
     DWORD length = sizeof data;
     DWORD type = 0;
-    if (store::RegQueryValueExA(key, name, nullptr, &type, data, &length) != store::ERROR_SUCCESS) {
-        return false;
+    const LONG rc = store::RegQueryValueExA(key, name, nullptr, &type, data, &length);
+    if (rc == store::ERROR_MORE_DATA) {
+        // The member keeps its start value and the save at exit stores it
+        // over the long one: the user must be able to see why.
+        purrl::log::Warn("the stored \"" + std::string(name) + "\" is " + std::to_string(length) +
+                         " bytes long, more than " + std::to_string(kQueryBufferSize) +
+                         ": it is not read, and the save at exit stores the default in its place");
     }
+    if (rc != store::ERROR_SUCCESS) return false;
     const char* p = reinterpret_cast<const char*>(data);
     text->assign(p, strnlen(p, length));
     return true;

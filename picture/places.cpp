@@ -11,12 +11,21 @@
 namespace picture {
 namespace {
 
-// File systems that hold no one's files.
-constexpr std::array<std::string_view, 24> kPseudoTypes = {
-    "proc",       "sysfs",     "cgroup",    "cgroup2", "devpts",      "devtmpfs",
-    "mqueue",     "hugetlbfs", "debugfs",   "tracefs", "securityfs",  "pstore",
-    "bpf",        "configfs",  "fusectl",   "autofs",  "binfmt_misc", "efivarfs",
-    "rpc_pipefs", "nsfs",      "selinuxfs", "ramfs",   "fuse.portal", "fuse.gvfsd-fuse",
+// File systems that hold no one's files: the kernel's views, memory-backed
+// scratch space, and the read-only images and layers software is run from.
+constexpr std::array<std::string_view, 30> kSystemTypes = {
+    "proc",       "sysfs",       "cgroup",     "cgroup2",         "devpts",        "devtmpfs",
+    "mqueue",     "hugetlbfs",   "debugfs",    "tracefs",         "securityfs",    "pstore",
+    "bpf",        "configfs",    "fusectl",    "autofs",          "binfmt_misc",   "efivarfs",
+    "rpc_pipefs", "nsfs",        "selinuxfs",  "ramfs",           "tmpfs",         "overlay",
+    "squashfs",   "fuse.portal", "fuse.lxcfs", "fuse.gvfsd-fuse", "fuse.snapfuse", "aufs",
+};
+
+// Where the system itself is mounted: the kernel's trees, boot and firmware
+// partitions, the installed software and its state. /run/media is where
+// removable media go, so it stays.
+constexpr std::array<std::string_view, 11> kSystemDirectories = {
+    "/proc", "/sys", "/dev", "/run", "/boot", "/efi", "/snap", "/usr", "/var", "/etc", "/opt",
 };
 
 std::string Decode(const std::string& field) {
@@ -36,10 +45,19 @@ std::string Decode(const std::string& field) {
 }
 
 bool IsSystemPlace(const std::string& place) {
-    for (std::string_view top : {"/proc", "/sys", "/dev", "/run"})
-        if (IsWithin(place, std::string(top))) return !IsWithin(place, "/run/media");
-    // Loop-mounted packages of some distributions clutter the list.
-    return IsWithin(place, "/snap");
+    if (IsWithin(place, "/run/media")) return false;
+    for (std::string_view top : kSystemDirectories)
+        if (IsWithin(place, std::string(top))) return true;
+    return false;
+}
+
+// The mount options (the fourth field) ask desktops to leave it out.
+bool AskedHidden(const std::string& options) {
+    std::istringstream words(options);
+    std::string word;
+    while (std::getline(words, word, ','))
+        if (word == "x-gvfs-hide") return true;
+    return false;
 }
 
 }  // namespace
@@ -50,10 +68,12 @@ std::vector<std::string> MountPlaces(const std::string& table) {
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
-        std::string device, point, type;
+        std::string device, point, type, options;
         if (!(fields >> device >> point >> type)) continue;
-        if (std::find(kPseudoTypes.begin(), kPseudoTypes.end(), type) != kPseudoTypes.end())
+        fields >> options;
+        if (std::find(kSystemTypes.begin(), kSystemTypes.end(), type) != kSystemTypes.end())
             continue;
+        if (AskedHidden(options)) continue;
         const std::string place = Decode(point);
         if (place.empty() || place.front() != '/') continue;
         const std::string normal = NormalDirectory(place);

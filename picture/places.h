@@ -12,8 +12,12 @@ namespace picture {
 // The mount points of a mount table in the format of /proc/self/mounts
 // ("device mount-point type options ..." a line, blanks and such in the
 // mount point written as octal escapes like \040), decoded, in the table's
-// order, without pseudo file systems and without anything mounted under
-// /proc, /sys, /dev or /run (except /run/media, where removable media go).
+// order: the file systems where people keep files (disks, sticks, cards,
+// network shares), without the kernel's and memory-backed ones (proc,
+// sysfs, cgroup, tmpfs, ...), software images and layers (squashfs,
+// overlay), anything mounted in the system's own directories (/proc, /sys,
+// /dev, /run except /run/media, /boot, /efi, /snap, /usr, /var, /etc, /opt)
+// and mounts whose options ask desktops to hide them (x-gvfs-hide).
 std::vector<std::string> MountPlaces(const std::string& table);
 
 // The places in the chooser's form (absolute, no trailing "/", the root as

@@ -16,6 +16,7 @@
 #include "platform/base/log.h"
 #include "platform/base/search_path.h"
 #include "platform/sound/sound.h"
+#include "platform/store/store_file.h"
 #include "platform/window/application.h"
 #include "platform/window/dialog/dialog.h"
 #include "platform/window/icon.h"
@@ -82,8 +83,10 @@ void StoreOnUnexpectedExit() {
 
 int main(int argc, char** argv) {
     // The data folder becomes the working directory below: nothing may ever
-    // be run from it through an empty or relative PATH entry.
+    // be run from it through an empty or relative PATH entry, and a relative
+    // HOME means the folder the user started the program from.
     purrl::MakeSearchPathSafe();
+    platform::store::AnchorHomeFolders();
     const purrl::cli::Options options = purrl::cli::Parse(argc, argv);
     switch (options.action) {
         case purrl::cli::Action::Help:
@@ -107,7 +110,7 @@ int main(int argc, char** argv) {
         options.desktop ? platform::window::SW_SHOWMINIMIZED : platform::window::SW_SHOWNORMAL;
 
     platform::window::Application toolkit(
-        argc, argv, "purrl",
+        argc, argv, "purrl", "Purrl!", PURRL_APP_ID,
         platform::window::LoadIconA(platform::module::GetModuleHandleA(nullptr), IDR_MAINFRAME));
     const std::string dataFolder = EnterDataDirectory();
     platform::window::SetResourceModule(platform::module::GetModuleHandleA(nullptr));

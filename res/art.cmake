@@ -6,7 +6,7 @@ set(_art_out ${CMAKE_CURRENT_BINARY_DIR}/art)
 add_custom_command(
   OUTPUT ${_art_out}/manifest.txt
   COMMAND purrl_artgen ${CMAKE_CURRENT_SOURCE_DIR} ${_art_out}
-          ${CMAKE_BINARY_DIR}/res/art/icons/hicolor
+          ${CMAKE_BINARY_DIR}/res/art/icons/hicolor ${PURRL_APP_ID}
   DEPENDS purrl_artgen ${_art_sources}
   COMMENT "Drawing the cat's sprites, the About picture and the icons")
 

@@ -9,6 +9,7 @@ inline constexpr UINT ID_CAT_TRACK = 32773;
 inline constexpr UINT ID_CAT_COLOR = 32775;
 inline constexpr UINT ID_CAT_BACKGROUND = 32779;
 inline constexpr UINT ID_TRAY_OPEN = 32780;
+inline constexpr UINT ID_TRAY_AUTOSTART = 32781;  // "Start with the desktop"
 inline constexpr UINT ID_APP_ABOUT = 57664;
 inline constexpr UINT ID_APP_EXIT = 57665;
 

@@ -1,5 +1,6 @@
 #include "ui/main_frame.h"
 
+#include "app/autostart.h"
 #include "platform/base/log.h"
 #include "platform/window/message.h"
 #include "platform/window/view.h"
@@ -9,6 +10,16 @@ using namespace platform::window;
 
 CMainFrame::CMainFrame(CPurrlApp& app) : m_trayIcon(IDR_TRAY, app.GetModule()), m_app(app) {
     Commands().OnCommand(ID_TRAY_OPEN, [this] { OnOpenWindow(); });
+    // "Start with the desktop" shows whether the session's autostart entry is
+    // there as the menu opens, whoever wrote or removed it meanwhile.
+    Commands().OnCommand(ID_TRAY_AUTOSTART, [] {
+        if (purrl::autostart::IsEnabled())
+            purrl::autostart::Disable();
+        else
+            purrl::autostart::Enable(purrl::autostart::RunningProgram());
+    });
+    Commands().OnUpdateCommandUI(ID_TRAY_AUTOSTART,
+                                 [](CCmdUI* ui) { ui->SetCheck(purrl::autostart::IsEnabled()); });
     OnMessage(WM_USER, [this](WPARAM w, LPARAM l) { return OnTrayNotify(w, l); });
     OnMessage(WM_TRAYCHANGED, [this](WPARAM w, LPARAM) {
         OnTrayChanged(w ? TRUE : FALSE);

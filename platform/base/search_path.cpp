@@ -16,14 +16,13 @@ std::string SafeSearchPath(std::string_view path) {
         if (colon == std::string_view::npos) break;
         path.remove_prefix(colon + 1);
     }
-    return safe;
+    return safe.empty() ? std::string(kStandardSearchPath) : safe;
 }
 
 void MakeSearchPathSafe() {
     const char* path = std::getenv("PATH");
-    if (!path) return;
-    const std::string safe = SafeSearchPath(path);
-    if (safe != path) setenv("PATH", safe.c_str(), 1);
+    const std::string safe = SafeSearchPath(path ? path : "");
+    if (!path || safe != path) setenv("PATH", safe.c_str(), 1);
 }
 
 }  // namespace purrl

@@ -1,10 +1,12 @@
 #include "platform/store/registry.h"
 
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <vector>
 
+#include "platform/base/log.h"
 #include "platform/store/registry_text.h"
 #include "platform/store/save_batch.h"
 #include "platform/store/store_file.h"
@@ -64,6 +66,7 @@ struct RegistryState {
     ParsedRegistry parsed;  // that text, with the pending writes made over it
     std::vector<PendingWrite> pending;
     std::string setAside;  // the file could not be read whole: kept before a save
+    std::string linkedTo;  // the file is a link to this one
 
     bool IsHandle(HKEY key) const { return key == &g_currentUser || open.contains(key); }
 
@@ -88,6 +91,7 @@ struct RegistryState {
         }
         if (read.damaged) parsed.canonical = false;
         setAside = read.setAside;
+        linkedTo = read.linkedTo;
         return parsed;
     }
 
@@ -97,22 +101,82 @@ struct RegistryState {
         FlushStoresAtExit();
     }
 
+    // A link is written through only to a file that reads as a store (or
+    // is empty): a link to anything else, made by mistake or by someone
+    // else, must never cost that file its contents.
+    bool WritableThroughLink() const {
+        if (linkedTo.empty() || parsed.header) return true;
+        return setAside.empty() && text.find_first_not_of(" \t\r\n") == std::string::npos;
+    }
+
+    // The store was cut at the size limit and is set aside whole before this
+    // save, so the new one keeps what fits: the keys at the end that this
+    // save does not write go first, then the unreadable lines kept at the
+    // end of the others. Returns the log line saying what was left out.
+    std::string LeaveOutWhatDoesNotFit(std::string& written, const std::string& file) {
+        std::size_t size = written.size();
+        std::size_t keys = 0;
+        std::size_t lines = 0;
+        auto& all = parsed.contents.keys;
+        const auto writtenNow = [this](const RegistryKey& key) {
+            for (const auto& w : pending)
+                if (NamesEqual(w.path, key.path)) return true;
+            return false;
+        };
+        for (std::size_t i = all.size(); i-- > 0 && size > kMaxStoreFileBytes;) {
+            if (writtenNow(all[i])) continue;
+            size -= WrittenKeySize(all[i]);
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
+            ++keys;
+        }
+        for (std::size_t i = all.size(); i-- > 0 && size > kMaxStoreFileBytes;) {
+            auto& kept = all[i].unreadable;
+            while (!kept.empty() && size > kMaxStoreFileBytes) {
+                size -= kept.back().size() + 1;
+                kept.pop_back();
+                ++lines;
+            }
+        }
+        if (keys == 0 && lines == 0) return {};
+        written = WriteRegistryText(parsed.contents);
+        std::string what;
+        if (keys) what = "the last " + std::to_string(keys) + (keys == 1 ? " key" : " keys");
+        if (keys && lines) what += " and ";
+        if (lines)
+            what += std::to_string(lines) + (lines == 1 ? " unreadable line" : " unreadable lines");
+        return "left out " + what + " of " + file +
+               " to keep it within 1 MiB: the copy set aside holds them";
+    }
+
     // Replaces the file once with everything kept; true when nothing was
     // kept or the write succeeded. A failed write drops the kept writes
-    // (logged): the file as it stands is what the next read gives.
+    // (logged): the file as it stands is what the next read gives. A link to
+    // a file that is not a store keeps them in memory instead, for this run.
     bool Flush() {
         if (pending.empty()) return true;
         const std::string file = RegistryFilePath();
         StoreFolderLock folderLock(file);
         Load();
+        if (!WritableThroughLink()) {
+            purrl::log::Warn("skipped the save of the settings to " + file + ": it is a link to " +
+                             linkedTo +
+                             ", which is not a settings store; the settings are kept in memory "
+                             "only, until the program ends");
+            return false;
+        }
         std::string written = WriteRegistryText(parsed.contents);
+        std::string leftOut;
+        if (written.size() > kMaxStoreFileBytes && !setAside.empty())
+            leftOut = LeaveOutWhatDoesNotFit(written, file);
         pending.clear();
         if (!WriteStoreFileAtomically(file, written, setAside)) {
             cached = false;
             return false;
         }
+        if (!leftOut.empty()) purrl::log::Warn(leftOut);
         text = std::move(written);
         parsed.canonical = true;
+        parsed.header = true;
         return true;
     }
 };

@@ -287,7 +287,10 @@ ParsedRegistry ParseRegistryText(std::string_view text) {
         if (line.empty() || line.front() == ';') continue;
         if (!sawHeader) {
             sawHeader = true;
-            if (line == "REGEDIT4" || line == "Windows Registry Editor Version 5.00") continue;
+            if (line == "REGEDIT4" || line == "Windows Registry Editor Version 5.00") {
+                parsed.header = true;
+                continue;
+            }
         }
         const std::size_t number = lineNumber;
         if (HasControl(line)) {
@@ -353,17 +356,29 @@ ParsedRegistry ParseRegistryText(std::string_view text) {
     return parsed;
 }
 
+namespace {
+
+void AppendKey(std::string& out, const RegistryKey& key) {
+    out.push_back('[');
+    out.append(key.path);
+    out.append("]\n");
+    for (const auto& v : key.values) AppendValue(out, v);
+    for (const auto& lines : key.unreadable) out.append(lines).push_back('\n');
+    out.push_back('\n');
+}
+
+}  // namespace
+
 std::string WriteRegistryText(const RegistryContents& contents) {
     std::string out = "REGEDIT4\n\n";
-    for (const auto& key : contents.keys) {
-        out.push_back('[');
-        out.append(key.path);
-        out.append("]\n");
-        for (const auto& v : key.values) AppendValue(out, v);
-        for (const auto& lines : key.unreadable) out.append(lines).push_back('\n');
-        out.push_back('\n');
-    }
+    for (const auto& key : contents.keys) AppendKey(out, key);
     return out;
+}
+
+std::size_t WrittenKeySize(const RegistryKey& key) {
+    std::string out;
+    AppendKey(out, key);
+    return out.size();
 }
 
 }  // namespace platform::store

@@ -49,6 +49,7 @@ bool HasControl(std::string_view s);
 struct ParsedRegistry {
     RegistryContents contents;
     bool canonical = false;  // the text is exactly what WriteRegistryText would give
+    bool header = false;     // its first line (blanks and comments aside) is a REGEDIT4 header
     // Line numbers (from 1) of the lines that could not be read: those kept
     // in their key's unreadable lines, and those outside any key that can be
     // read (before the first key, under a key line that cannot be read or in
@@ -59,5 +60,8 @@ struct ParsedRegistry {
 
 ParsedRegistry ParseRegistryText(std::string_view text);
 std::string WriteRegistryText(const RegistryContents& contents);
+// The bytes one key takes in that text: its section line, values, kept lines
+// and the blank line after them.
+std::size_t WrittenKeySize(const RegistryKey& key);
 
 }  // namespace platform::store

@@ -120,9 +120,32 @@ std::string ConfigDirectory() {
     return home + "/.config/purrl";
 }
 
+void AnchorHomeFolders() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] != '/')
+        unsetenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] == '\0' || home[0] == '/') return;
+    std::vector<char> cwd(PATH_MAX + 1);
+    if (!getcwd(cwd.data(), cwd.size())) {
+        // Nothing to anchor it to: the password entry's home is used instead.
+        purrl::log::Warn("HOME is the relative path \"" + std::string(home) +
+                         "\" and the current folder is unknown: it is not used");
+        unsetenv("HOME");
+        return;
+    }
+    std::string absolute = cwd.data();
+    if (absolute != "/") absolute.push_back('/');
+    absolute.append(home);
+    setenv("HOME", absolute.c_str(), 1);
+}
+
 FileText ReadStoreFile(const std::string& path) {
     FileText result;
     if (path.empty()) return result;
+    if (struct stat st{}; lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::vector<char> target(PATH_MAX + 1);
+        if (realpath(path.c_str(), target.data())) result.linkedTo = target.data();
+    }
     // What is not a regular file (at the end of any link) is never opened: a
     // FIFO would stall start-up, a device could do anything when opened.
     if (struct stat st{}; stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -231,6 +254,12 @@ bool WriteStoreFileAtomically(const std::string& path, std::string_view text,
     }
     const std::string target = ResolveLink(path);
     const std::string dir = ParentOf(target);
+    if (text.size() > kMaxStoreFileBytes) {
+        purrl::log::Warn("skipped the save of the settings to " + target +
+                         ": it would be larger than 1 MiB (" + std::to_string(text.size()) +
+                         " bytes), more than is read back; the file stays as it was");
+        return false;
+    }
     // Only a regular file of the user's own is replaced: a device, a FIFO or
     // a folder in its place (or at the end of its link) stays what it is, and
     // a file the user made read-only is not replaced behind their back.

@@ -16,7 +16,15 @@ namespace platform::store {
 // is unset). Empty when no home can be found.
 std::string ConfigDirectory();
 
-// The most of a store file that is read; more than this is not a settings file.
+// Makes a relative HOME absolute against the working folder and drops a
+// relative (or empty) XDG_CONFIG_HOME, which is invalid, from the
+// environment. Called at start-up before the program changes its working
+// folder, so the settings stay where the user started it from and never land
+// in the data folder.
+void AnchorHomeFolders();
+
+// The most of a store file that is read; more than this is not a settings
+// file. No save writes more, so whatever is written reads back whole.
 inline constexpr std::size_t kMaxStoreFileBytes = 1u << 20;
 
 struct FileText {
@@ -27,6 +35,9 @@ struct FileText {
     // "unreadable"): a save must not replace it with what was read, so it is
     // set aside under this word first. Empty when the file was read whole.
     std::string setAside;
+    // The path is a symbolic link to this existing file (its full path);
+    // empty for a file in its own place or a dangling link.
+    std::string linkedTo;
 };
 
 // Reads the file without ever blocking (a FIFO or device in its place reads as
@@ -39,7 +50,8 @@ void WarnUnreadableLines(const std::string& path, const std::vector<std::size_t>
                          std::string_view fate);
 
 // Writes a temporary file in the file's own folder (mode 0600), flushes it to
-// disk and renames it over the file. With setAside (a FileText's), the file
+// disk and renames it over the file. A text over kMaxStoreFileBytes is not
+// written (logged): the next read could not take it whole. With setAside (a FileText's), the file
 // that could not be read whole is first kept as "<name>.<setAside>-<time>"
 // (logged), so nothing of it is lost; when that fails the save is refused; a symbolic link is
 // followed, so the file it points at is replaced and the link stays. Missing folders are made with

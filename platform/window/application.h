@@ -11,9 +11,12 @@ namespace platform::window {
 
 class Application {
 public:
-    // `name` names the program to the desktop (its desktop file and the
-    // settings folder); `icon` becomes every window's icon.
-    Application(int& argc, char** argv, const char* name, HICON icon);
+    // `name` is the program's command, which the X11 window class keeps;
+    // `title` is the name the desktop shows for it (a tray host's title
+    // of the icon); `desktopId` names its menu entry and icons; `icon`
+    // becomes every window's icon.
+    Application(int& argc, char** argv, const char* name, const char* title, const char* desktopId,
+                HICON icon);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

@@ -16,6 +16,7 @@ MenuItem CopyItem(const MenuItem& from) {
     to.id = from.id;
     to.text = from.text;
     to.isDefault = from.isDefault;
+    to.checkable = from.checkable;
     if (from.popup) to.popup = std::make_unique<Menu>(*from.popup);
     return to;
 }
@@ -177,13 +178,18 @@ std::optional<Menu> ParseMenuTemplate(std::string_view text, std::string* error)
         } else if (kw == "popup" && n == 2 && w[1].quoted) {
             titles.push_back(w[1].text);
             stack.emplace_back();
-        } else if (kw == "item" && n == 3 && w[2].quoted) {
-            if (!ParseResourceNumber(w[1], 1, 0xFFFFFFFFL, &id))
+        } else if (kw == "item" && (n == 3 || n == 4) && w[2].quoted) {
+            const bool checkable = n == 4 && !w[3].quoted && w[3].text == "checkable";
+            if (n == 4 && !checkable) {
+                why = "unknown item option";
+            } else if (!ParseResourceNumber(w[1], 1, 0xFFFFFFFFL, &id)) {
                 why = "bad command id";
-            else if (stack.size() < 2)
+            } else if (stack.size() < 2) {
                 why = "item outside a popup";
-            else
+            } else {
                 stack.back().AppendMenu(MF_STRING, static_cast<UINT>(id), w[2].text.c_str());
+                stack.back().Items().back().checkable = checkable;
+            }
         } else if (kw == "separator" && n == 1) {
             if (stack.size() < 2)
                 why = "separator outside a popup";

@@ -45,6 +45,9 @@ struct MenuItem {
     UINT id = 0;             // command id; 0 for separators and popups
     std::string text;        // with '&' before the mnemonic, as shown
     bool isDefault = false;  // shown in bold
+    // A toggle: hosts that build the menu once (a tray's menu over D-Bus)
+    // must know it can carry a check mark before it is ever checked.
+    bool checkable = false;
     std::unique_ptr<Menu> popup;
 
     bool IsSeparator() const { return (flags & MF_SEPARATOR) != 0; }
@@ -99,6 +102,7 @@ private:
 // The menu template text of the resources (see res/text/*.menu):
 //   popup "&Cat"              a popup; its items follow until "end"
 //   item 32771 "&Settings..." a command item
+//   item 32773 "&Track" checkable   one that can carry a check mark
 //   separator
 //   end
 // '#' starts a comment line. Returns nothing (and a reason) for a fault.

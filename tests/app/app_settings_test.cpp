@@ -163,6 +163,8 @@ TEST_F(AppSettingsTest, RegistryValuesThatDoNotFitKeepTheMembersOrGetTheirFallba
     app.m_nSoundClean = 3;
     app.LoadSettings();
     EXPECT_EQ(app.m_strSoundUser, "");
+    // Reset, and the save at exit stores the reset: said in the log.
+    EXPECT_TRUE(Logged("the stored \"SoundUser\" is 256 bytes long, more than 255"));
     EXPECT_EQ(app.m_strBackgroundPicturePath, "./backgr.pur");
     EXPECT_EQ(app.m_bEnableSound, 0x64636261);
     EXPECT_EQ(app.m_nSoundClean, 3);

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,16 +28,42 @@ TEST(Log, ControlBytesInAMessageAreEscaped) {
 
 #include "platform/base/search_path.h"
 
-TEST(SearchPath, EmptyAndRelativeEntriesAreRemoved) {
+// Only absolute entries stay; when none is left (or PATH is unset) the
+// system's standard folders are searched, never the working folder.
+TEST(SearchPath, OnlyAbsoluteEntriesAreSearchedAndNothingLeftMeansTheStandardFolders) {
+    const char* standard = "/usr/local/bin:/usr/bin:/bin";
     const struct {
-        const char* path;
+        const char* path;  // null: unset
         const char* safe;
     } cases[] = {
+        {nullptr, standard},
+        {"", standard},
+        {":", standard},
+        {".", standard},
+        {"bin:./x:../y", standard},
         {"/usr/bin:/bin", "/usr/bin:/bin"},
+        {".:/usr/bin::/bin:", "/usr/bin:/bin"},
         {":/usr/bin", "/usr/bin"},
-        {"/usr/bin::/bin:", "/usr/bin:/bin"},
         {".:bin:/usr/bin:./x", "/usr/bin"},
-        {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(purrl::SafeSearchPath(c.path), c.safe) << c.path;
+    const char* before = std::getenv("PATH");
+    const std::string saved = before ? before : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path ? c.path : "(unset)");
+        if (c.path)
+            setenv("PATH", c.path, 1);
+        else
+            unsetenv("PATH");
+        purrl::MakeSearchPathSafe();
+        const char* now = std::getenv("PATH");
+        ASSERT_NE(now, nullptr);
+        EXPECT_STREQ(now, c.safe);
+        if (c.path) {
+            EXPECT_EQ(purrl::SafeSearchPath(c.path), c.safe);
+        }
+    }
+    if (before)
+        setenv("PATH", saved.c_str(), 1);
+    else
+        unsetenv("PATH");
 }

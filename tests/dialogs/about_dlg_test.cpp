@@ -3,6 +3,7 @@
 // its size, the same on every repaint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,59 @@ TEST_F(AboutDlgTest, PictureIsAnchoredBottomLeftInDarkBlueAndCutWhenTheAreaIsSma
                 }
             EXPECT_EQ(wrong, 0);
             EXPECT_GT(blue, 100);  // some of the trail is always in view
+        });
+    }
+}
+
+TEST_F(AboutDlgTest, ThePictureKeepsItsPlaceAmongTheTextsWhateverTheFont) {
+    LONG white = 0;
+    for (LONG y = 0; y < picture.Height(); ++y)
+        for (LONG x = 0; x < picture.Width(); ++x) white += picture.GetBit(x, y) == 1;
+    // The classic font; wider ones (the dialog widened for their texts),
+    // taller ones, and both.
+    for (SIZE font :
+         {SIZE{6, 13}, SIZE{8, 14}, SIZE{8, 17}, SIZE{7, 19}, SIZE{10, 21}, SIZE{12, 15}}) {
+        SCOPED_TRACE(std::to_string(font.cx) + "x" + std::to_string(font.cy));
+        runner.baseUnits = font;
+        Run([&](CDialog& d) {
+            const SIZE b = d.BaseUnits();
+            EXPECT_TRUE(b.cx >= font.cx && b.cy >= font.cy);
+            d.SetBackgroundColor(kDialogGrey);
+            d.InvalidateRect(nullptr, TRUE);
+            d.UpdateWindow();
+            const RECT client = d.GetClientRect();
+            RECT cats{client.right, client.bottom, 0, 0};
+            LONG blue = 0, underControls = 0;
+            for (LONG y = 0; y < client.bottom; ++y)
+                for (LONG x = 0; x < client.right; ++x) {
+                    if (d.BackingStore().GetPixel(x, y) != CAboutDlg::kPictureColor) continue;
+                    ++blue;
+                    cats = {std::min(cats.left, x), std::min(cats.top, y),
+                            std::max(cats.right, x + 1), std::max(cats.bottom, y + 1)};
+                    for (const ControlState& c : d.Controls())
+                        if (c.visible && x >= c.rect.left && x < c.rect.right && y >= c.rect.top &&
+                            y < c.rect.bottom && ++underControls <= 3)
+                            ADD_FAILURE() << "a cat under control " << c.tmpl.text << " at (" << x
+                                          << ", " << y << ")";
+                }
+            EXPECT_EQ(underControls, 0);
+            // Never cut: every pixel of the trail is shown, at least once.
+            EXPECT_GE(blue, white);
+            // In from the left edge, along the bottom, and up the right
+            // edge beside the frame to above the frame's lower edge.
+            RECT etched{};
+            for (const ControlState& c : d.Controls())
+                if (c.tmpl.kind == ControlKind::EtchedFrame) etched = c.rect;
+            EXPECT_EQ(cats.left, 0);
+            EXPECT_GE(cats.bottom, client.bottom - 2 * b.cy);
+            EXPECT_GT(cats.right, client.right - client.right / 10);
+            EXPECT_LE(cats.right, client.right);
+            EXPECT_LT(cats.top, etched.bottom);
+            // Grown alike both ways: the cats keep their shape.
+            const RECT place = static_cast<CAboutDlg&>(d).PictureRect(client, {371, 254});
+            const double sx = (place.right - place.left) / 371.0;
+            const double sy = (place.bottom - place.top) / 254.0;
+            EXPECT_NEAR(sx / sy, 1.0, 0.08);
         });
     }
 }

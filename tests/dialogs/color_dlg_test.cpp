@@ -286,6 +286,59 @@ TEST_F(ColorDlgTest, EachButtonEditsItsEntryStartingOnItsColour) {
     }
 }
 
+TEST_F(ColorDlgTest, EachButtonShowsTheColourItEditsAndFollowsEveryChange) {
+    const int buttons[] = {IDC_COLOR_OUTLINE, IDC_COLOR_BODY, IDC_COLOR_1, IDC_COLOR_2,
+                           IDC_COLOR_3};
+    const int entries[] = {1, 0, 4, 3, 2};
+    auto swatches = [&](CDialog& d) {
+        std::vector<std::optional<COLORREF>> v;
+        for (int id : buttons) v.push_back(d.Item(id)->swatch);
+        return v;
+    };
+    auto mapColours = [&](std::optional<COLORREF> first = std::nullopt) {
+        std::vector<std::optional<COLORREF>> v;
+        for (int e : entries) v.push_back(app.m_colorMap[e].to);
+        if (first) v[0] = first;
+        return v;
+    };
+    auto heard = [&](CDialog& d, int id) {
+        return std::count(runner.view.changes.begin(), runner.view.changes.end(),
+                          std::pair{d.IndexOf(id), ControlChange::Swatch});
+    };
+    Run([&](CDialog& d) {
+        EXPECT_EQ(swatches(d), mapColours());
+        // A colour chosen by its button, and one by a click in the preview.
+        chooser.answer = RGB(10, 20, 30);
+        d.UserClick(IDC_COLOR_2);
+        EXPECT_EQ(d.Item(IDC_COLOR_2)->swatch, RGB(10, 20, 30));
+        chooser.answer = kRed;
+        ASSERT_TRUE(ClickOn(d, kWhite));
+        EXPECT_EQ(d.Item(IDC_COLOR_BODY)->swatch, kRed);
+        EXPECT_EQ(swatches(d), mapColours());
+        // Nothing chosen: nothing to tell the toolkit.
+        const auto before = heard(d, IDC_COLOR_1);
+        chooser.answer.reset();
+        d.UserClick(IDC_COLOR_1);
+        Repaint(d);
+        EXPECT_EQ(heard(d, IDC_COLOR_1), before);
+        // The outline switch turned on from the tray while the dialog is
+        // open: the next paint shows the outline colour on its button.
+        app.m_bOutlineCat = TRUE;
+        Repaint(d);
+        EXPECT_EQ(swatches(d), mapColours(cat->m_crColor));
+        d.UserClick(IDCANCEL);
+    });
+    // Opened in outline mode.
+    app.m_bOutlineCat = TRUE;
+    Run([&](CDialog& d) {
+        EXPECT_EQ(swatches(d), mapColours(cat->m_crColor));
+        chooser.answer = RGB(0, 128, 0);
+        d.UserClick(IDC_COLOR_OUTLINE);
+        EXPECT_EQ(d.Item(IDC_COLOR_OUTLINE)->swatch, RGB(0, 128, 0));
+        d.UserClick(IDOK);
+    });
+}
+
 TEST_F(ColorDlgTest, CancelPutsBackAllFiveEntriesAndTheSprites) {
     const auto original = Map();
     const gdi::Bitmap& steam = *cat->GetSprite(152, 0);

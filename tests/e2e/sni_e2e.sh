@@ -5,11 +5,18 @@
 #   2. the tray started later gets the icon at once, and the waiting window
 #      leaves the taskbar;
 #   3. the item publishes the tray menu over D-Bus (com.canonical.dbusmenu):
-#      its items, greyed Sound without a sound card, Track checked as the
-#      update handler says when the menu opens;
+#      its items, every toggle declared one in the first layout (hosts built
+#      on Qt read that once), greyed Sound without a sound card, Track
+#      checked as the update handler says when the menu opens; the item's
+#      title "Purrl!" and its icon's theme name;
 #   4. a right click on the icon opens the host's menu and no second popup of
 #      our own; Escape closes it;
 #   5. choosing Track through the menu's "clicked" event toggles tracking;
+#   5a. "Start with the desktop" writes the autostart entry, which a session's
+#      autostart rules read as "start the program with --desktop", checks
+#      the item, and removes it again; an entry written or removed by
+#      someone else shows as the menu opens; the host's menu with its check
+#      marks is photographed;
 #   6. a left click on the icon (the host's activation) restores the window;
 #   7. minimised again and the tray gone, the window is back in the taskbar,
 #      minimised, with the cat still on the desktop;
@@ -37,9 +44,17 @@ if [ -z "${PURRL_SNI_PRIVATE_BUS:-}" ]; then
 fi
 [ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
 purrl=$(realpath "$purrl")
+# The icon theme has the program's icons (the build's, beside its program),
+# as where it is installed: the item names its icon beside the pixmaps.
+export XDG_DATA_DIRS="$(dirname "$(dirname "$purrl")")/res/art:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
 art=$(realpath -m "$art")
 rm -rf "$art"
 mkdir -p "$art/home/config" "$art/home/runtime"
+# Started from a folder with a space and a dollar in its name: the autostart
+# entry must quote the path.
+mkdir -p "$art/the \$bin"
+cp "$purrl" "$art/the \$bin/purrl"
+purrl="$art/the \$bin/purrl"
 chmod 700 "$art/home/runtime"
 export HOME=$art/home XDG_CONFIG_HOME=$art/home/config XDG_RUNTIME_DIR=$art/home/runtime
 # No such sound driver: sound is off, so its menu item is greyed.
@@ -110,42 +125,7 @@ stop_tray() {
   tray_pid=
   watcher_pid=
 }
-# The bus name of Purrl!'s item, as the watcher lists it ("name/path" or name).
-item=
-item_path=
-find_item() {
-  local r
-  r=$(gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
-    -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
-    RegisteredStatusNotifierItems 2>/dev/null | grep -o "'[^']*'" | head -n1 | tr -d "'")
-  [ -n "$r" ] || return 1
-  item=${r%%/*}
-  item_path=/StatusNotifierItem
-  [[ $r == */* ]] && item_path=/${r#*/}
-  # Only an item of the program under test counts.
-  local pid
-  pid=$(gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-    -m org.freedesktop.DBus.GetConnectionUnixProcessID "$item" 2>/dev/null | sed -n 's/^(uint32 \([0-9]*\),)$/\1/p')
-  [ "$pid" = "$purrl_pid" ]
-}
-menu_call() { gdbus call --session -d "$item" -o "$menu_path" -m "com.canonical.dbusmenu.$1" -- "${@:2}"; }
-# The menu's layout after the host's "about to show", one item a line:
-# "id|label|enabled|toggle-state".
-layout() {
-  menu_call AboutToShow 0 >/dev/null || return 1
-  menu_call GetLayout 0 -1 '@as []' >"$art/layout.txt" 2>&1 || return 1
-  python3 - "$art/layout.txt" <<'EOF'
-import re, sys
-text = open(sys.argv[1]).read()
-for m in re.finditer(r"\((\d+), \{([^{}]*)\}, @av \[\]\)", text):
-    props = dict(re.findall(r"'([\w-]+)': <([^>]*)>", m.group(2)))
-    if props.get("type", "").strip("'") == "separator":
-        continue
-    print("|".join([m.group(1), props.get("label", "").strip("'"),
-                    props.get("enabled", "true"), props.get("toggle-state", "0")]))
-EOF
-}
-item_id() { layout | awk -F'|' -v l="$1" '$2 == l {print $1; exit}'; }
+. "$here/sni_common.sh"
 # Popups of the program's own on the screen: mapped override-redirect
 # windows of class purrl (its QMenus; the desktop surface is one too when
 # no compositor runs, and is not counted).
@@ -202,14 +182,20 @@ shot tray-appeared
 
 # ---------------------------------------------------------------- step 3
 step=3
-menu_path=$(gdbus call --session -d "$item" -o "$item_path" -m org.freedesktop.DBus.Properties.Get \
-  org.kde.StatusNotifierItem Menu 2>/dev/null | grep -o "'[^']*'" | tr -d "'")
+menu_path_of || die "the item publishes no menu ($menu_path)"
 say "menu at $menu_path"
-[ -n "$menu_path" ] && [ "$menu_path" != /NO_DBUSMENU ] || die "the item publishes no menu ($menu_path)"
+# Before anyone asked the menu to show: what a host reads when it builds it.
+t=$(toggles layout_now)
+[ "$t" = "$want_toggles" ] || fail "the first layout's toggles are \"$t\", not \"$want_toggles\""
+title=$(item_prop Title)
+[ "$title" = "Purrl!" ] || fail "the item's title is \"$title\", not \"Purrl!\""
+icon_name=$(item_prop IconName)
+[ "$icon_name" = "io.github.purrl.Purrl" ] || fail "the item's icon name is \"$icon_name\""
+say "title \"$title\", icon name \"$icon_name\", toggles $t"
 lay=$(layout)
 echo "$lay" >"$art/menu-items.txt"
 labels=$(echo "$lay" | cut -d'|' -f2 | paste -sd, -)
-want="Open Purrl! _Window,_Settings...,S_ound...,Co_lor...,_Background...,_Track,_About Purrl...,_Close"
+want="Open Purrl! _Window,_Settings...,S_ound...,Co_lor...,_Background...,_Track,Start with the desktop,_About Purrl...,_Close"
 [ "$labels" = "$want" ] || fail "the menu's items are \"$labels\", not \"$want\""
 echo "$lay" | grep -q '|S_ound...|false|' || fail "Sound is not greyed without a sound card: $(echo "$lay" | grep ound)"
 echo "$lay" | grep -q '|_Settings...|true|' || fail "Settings is not enabled"
@@ -240,6 +226,48 @@ track=$(item_id _Track)
 menu_call Event "$track" clicked '<0>' 0 >/dev/null || fail "the Event call on Track failed"
 toggled() { [ "$(layout | awk -F'|' '$2 == "_Track" {print $4}')" != "$track0" ]; }
 poll 30 toggled || fail "\"clicked\" on Track did not change its check mark (still $track0)"
+t=$(toggles layout)
+[ "$t" = "$want_toggles" ] || fail "after Track changed, the toggles are \"$t\", not \"$want_toggles\""
+
+# ---------------------------------------------------------------- step 5a
+step=5a
+entry=$XDG_CONFIG_HOME/autostart/io.github.purrl.Purrl.desktop
+autostart_state() { layout | awk -F'|' '$2 == "Start with the desktop" {print $4}'; }
+state_is() { [ "$(autostart_state)" = "$1" ]; }
+[ ! -e "$entry" ] && state_is 0 || fail "autostart is on before anyone asked ($(autostart_state))"
+autostart=$(item_id "Start with the desktop")
+menu_call Event "$autostart" clicked '<0>' 0 >/dev/null || fail "the Event call on Start with the desktop failed"
+if poll 30 test -s "$entry"; then
+  cp "$entry" "$art/autostart.desktop"
+  # A fresh session's reading of it, on a desktop of each kind.
+  for desktop in LXQt GNOME; do
+    argv=$(python3 "$here/xdg_autostart.py" "$entry" "$desktop") ||
+      fail "a $desktop session would not start the entry: $argv"
+    python3 -c 'import json, sys; sys.exit(json.loads(sys.argv[1]) != [sys.argv[2], "--desktop"])' \
+      "$argv" "$purrl" || fail "a $desktop session would run $argv, not \"$purrl\" --desktop"
+  done
+  say "the session would run $argv"
+else
+  fail "\"Start with the desktop\" wrote no $entry"
+fi
+poll 30 state_is 1 || fail "with the entry written, the item is not checked"
+# The host's menu with both check marks, to be looked at.
+track_on() { [ "$(layout | awk -F'|' '$2 == "_Track" {print $4}')" = 1 ]; }
+track_on || { menu_call Event "$track" clicked '<0>' 0 >/dev/null; poll 30 track_on; }
+shot before-checked-menu
+xdotool mousemove "$ix" "$iy" click 3
+sleep 1.5
+shot host-menu-checked
+xdotool key Escape
+sleep 0.5
+menu_call Event "$autostart" clicked '<0>' 0 >/dev/null
+poll 30 test ! -e "$entry" || fail "unchecking \"Start with the desktop\" left $entry"
+poll 30 state_is 0 || fail "with the entry removed, the item is still checked"
+# Someone else's change shows when the menu opens next.
+cp "$art/autostart.desktop" "$entry"
+poll 30 state_is 1 || fail "an entry written meanwhile does not check the item"
+rm -f "$entry"
+poll 30 state_is 0 || fail "an entry removed meanwhile leaves the item checked"
 
 # ---------------------------------------------------------------- step 6
 step=6
@@ -277,8 +305,7 @@ start_tray
 poll 100 find_item || die "no item after the tray came back"
 iconic "$main" || xdotool windowminimize "$main"
 poll 50 not_in_taskbar "$main" || fail "the tray came back but the window stayed in the taskbar"
-menu_path=$(gdbus call --session -d "$item" -o "$item_path" -m org.freedesktop.DBus.Properties.Get \
-  org.kde.StatusNotifierItem Menu 2>/dev/null | grep -o "'[^']*'" | tr -d "'")
+menu_path_of
 close=$(item_id _Close)
 [ -n "$close" ] || die "no Close in the menu of the tray that came back"
 menu_call Event "$close" clicked '<0>' 0 >/dev/null

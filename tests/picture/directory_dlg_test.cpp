@@ -200,11 +200,19 @@ TEST(PlacesTest, MountTablesGiveThePlacesWherePeopleKeepFiles) {
         "server:/pics /mnt/cat\\011pics nfs4 rw 0 0\n"
         "/dev/loop3 /snap/core/1 squashfs ro 0 0\n"
         "tmpfs /tmp tmpfs rw 0 0\n"
+        "/dev/sda3 /boot ext4 rw 0 0\n"
+        "/dev/sda4 /boot/efi vfat rw 0 0\n"
+        "overlay /var/lib/docker/overlay2/1f/merged overlay rw 0 0\n"
+        "/dev/sda1 /etc/hosts ext4 rw 0 0\n"
+        "tmpfs /mnt/scratch tmpfs rw 0 0\n"
+        "/dev/sdd1 /media/ann/RECOVERY vfat rw,x-gvfs-hide 0 0\n"
+        "/dev/sde1 /data ext4 rw 0 0\n"
+        "ann@host:/ /home/ann/remote fuse.sshfs rw 0 0\n"
         "broken line\n"
         "\n";
     EXPECT_EQ(picture::MountPlaces(table),
               (std::vector<std::string>{"", "/home", "/media/ann/My Stick", "/run/media/ann/CARD",
-                                        "/mnt/cat\tpics", "/tmp"}));
+                                        "/mnt/cat\tpics", "/data", "/home/ann/remote"}));
 }
 
 TEST_F(DirectoryDlgTest, ThePlacesBoxBrowsesToAPlace) {

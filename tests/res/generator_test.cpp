@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "image_io.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -53,10 +55,10 @@ std::vector<fs::path> Files(const fs::path& root) {
 TEST_F(Generators, TwoRunsWriteIdenticalBytesAndTheBuildEmbeddedThem) {
     for (const char* run : {"a", "b"}) {
         fs::create_directories(m_dir / run / "sounds");
-        const Outcome art =
-            Execute(std::string(PURRL_ARTGEN) + " " PURRL_RES_SOURCE " " +
-                        (m_dir / run / "art").string() + " " + (m_dir / run / "hicolor").string(),
-                    m_dir / "log");
+        const Outcome art = Execute(std::string(PURRL_ARTGEN) + " " PURRL_RES_SOURCE " " +
+                                        (m_dir / run / "art").string() + " " +
+                                        (m_dir / run / "hicolor").string() + " " PURRL_APP_ID,
+                                    m_dir / "log");
         ASSERT_EQ(art.status, 0) << art.output;
         const Outcome snd = Execute(
             std::string(PURRL_MIAOW) + " " + (m_dir / run / "sounds").string(), m_dir / "log");
@@ -78,8 +80,25 @@ TEST_F(Generators, TwoRunsWriteIdenticalBytesAndTheBuildEmbeddedThem) {
     }
     for (int n : {16, 22, 24, 32, 48, 64, 128}) {
         const std::string dim = std::to_string(n) + "x" + std::to_string(n);
-        EXPECT_TRUE(fs::exists(m_dir / "a" / "hicolor" / dim / "apps" / "purrl.png")) << dim;
+        EXPECT_TRUE(fs::exists(m_dir / "a" / "hicolor" / dim / "apps" / PURRL_APP_ID ".png"))
+            << dim;
     }
+    EXPECT_TRUE(fs::exists(m_dir / "a" / "hicolor" / "scalable" / "apps" / PURRL_APP_ID ".svg"));
+}
+
+TEST(ScalableIcon, JoinsEachRowsRunsOfAColourAndLeavesTransparencyOut) {
+    art::RgbaImage img(3, 2, 0);
+    img.at(0, 0) = img.at(1, 0) = 0xFF000000u;  // a black run of two
+    img.at(2, 0) = 0xFFFF0000u;
+    img.at(1, 1) = 0xFF000000u;  // (0,1) and (2,1) stay clear
+    const art::Bytes svg = art::EncodeSvg(img, 48);
+    EXPECT_EQ(std::string(svg.begin(), svg.end()),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" "
+              "viewBox=\"0 0 3 2\" shape-rendering=\"crispEdges\">\n"
+              "<path fill=\"#000000\" d=\"M0 0h2v1h-2zM1 1h1v1h-1z\"/>\n"
+              "<path fill=\"#ff0000\" d=\"M2 0h1v1h-1z\"/>\n"
+              "</svg>\n");
 }
 
 struct BadSource {

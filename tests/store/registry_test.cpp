@@ -12,6 +12,8 @@
 #include "platform/store/profile.h"
 #include "platform/store/registry.h"
 #include "platform/store/registry_text.h"
+#include "platform/store/save_batch.h"
+#include "platform/store/store_file.h"
 #include "store_fixture.h"
 
 using namespace platform::store;
@@ -54,6 +56,15 @@ protected:
         return rc;
     }
     std::string Text() const { return Read("user.reg"); }
+    // The value is there and holds the number v.
+    static void ExpectDword(HKEY key, const char* name, DWORD v) {
+        DWORD type = 0;
+        std::string bytes;
+        ASSERT_EQ(Get(key, name, &type, &bytes), ERROR_SUCCESS) << name;
+        EXPECT_EQ(type, REG_DWORD) << name;
+        EXPECT_EQ(bytes, std::string({char(v), char(v >> 8), char(v >> 16), char(v >> 24)}))
+            << name;
+    }
 };
 
 TEST_F(RegistryTest, FirstRunHasNoKeyAndCreatingItWritesTheFileText) {
@@ -382,6 +393,26 @@ TEST_F(RegistryTest, TheFileFollowsXdgConfigHome) {
     setenv("HOME", home.c_str(), 1);
 }
 
+// Resolved at start-up, before the program moves to its data folder: a
+// relative HOME is the folder it was started in, a relative XDG_CONFIG_HOME
+// is dropped.
+TEST_F(RegistryTest, ARelativeHomeIsTakenFromTheStartFolder) {
+    const char* oldHome = std::getenv("HOME");
+    const std::string home = oldHome ? oldHome : "";
+    const auto start = std::filesystem::current_path();
+    setenv("HOME", "rel", 1);
+    setenv("XDG_CONFIG_HOME", "cfg", 1);
+    AnchorHomeFolders();
+    std::filesystem::current_path(m_home);
+    EXPECT_EQ(RegistryFilePath(), (start / "rel/.config/purrl/user.reg").string());
+    EXPECT_EQ(std::getenv("XDG_CONFIG_HOME"), nullptr);
+    std::filesystem::current_path(start);
+    if (oldHome)
+        setenv("HOME", home.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
 }  // namespace
 
 // What the parser takes in must come back the same through a save, so that
@@ -491,5 +522,133 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadWholeIsSetAsideBeforeASave) {
             Logged("set " + File("user.reg").string() + " aside as " + File(aside[0]).string()));
         EXPECT_EQ(Text(), std::string("REGEDIT4\n\n") + kSection +
                               "\"Kept\"=dword:00000007\n\"New\"=dword:00000001\n\n");
+    }
+}
+
+namespace {
+
+// Other programs' keys, one value each, appended to `text` until it holds
+// at least `size` bytes; written as the store writes them, or in the short
+// form an import accepts (one-digit numbers, no blank line between keys).
+// Returns the path of the last key.
+std::string AppendOtherKeys(std::string& text, std::size_t size, bool canonical) {
+    std::string last;
+    for (int n = 0; text.size() < size; ++n) {
+        last = "HKEY_CURRENT_USER\\Other\\" + std::to_string(n);
+        text += "[" + last + "]\n" + (canonical ? "\"V\"=dword:00000001\n\n" : "\"V\"=dword:1\n");
+    }
+    return last;
+}
+
+}  // namespace
+
+// Cut at the limit, a store's tail is kept aside once; the new store keeps
+// what fits, the program's own key first, so the next start reads it whole
+// and sets nothing aside again.
+TEST_F(RegistryTest, AStoreSetAsideForItsSizeIsNotSetAsideAgain) {
+    std::string text = "REGEDIT4\n\n" + std::string(kSection) + "\"Kept\"=dword:00000007\n\n";
+    AppendOtherKeys(text, kMaxStoreFileBytes + 100, true);
+    Write("user.reg", text);
+    for (DWORD start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        HKEY key = Create();
+        ASSERT_EQ(SetDword(key, "Start", start), ERROR_SUCCESS);
+        ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        const auto aside = NamesStartingWith(FolderNames(), "user.reg.too-large-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(Read(aside[0]) == text);  // every byte kept (no diff of a megabyte)
+        EXPECT_LE(Text().size(), kMaxStoreFileBytes);
+    }
+    EXPECT_TRUE(Logged("left out the last "));
+    HKEY key = nullptr;
+    ASSERT_EQ(Open(&key), ERROR_SUCCESS);
+    ExpectDword(key, "Kept", 7);
+    ExpectDword(key, "Start", 3);
+    RegCloseKey(key);
+}
+
+// A valid store just under the limit whose written form would be over it:
+// the save is refused and the store stays as it was, so the next start
+// still reads every key.
+TEST_F(RegistryTest, ASaveThatWouldNotReadBackWholeIsRefused) {
+    std::string text = "REGEDIT4\n\n" + std::string(kSection) + "\"Kept\"=dword:7\n";
+    const std::string last = AppendOtherKeys(text, kMaxStoreFileBytes - 4000, false);
+    Write("user.reg", text);
+    HKEY key = nullptr;
+    ASSERT_EQ(Open(&key), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, "New", 1), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(Text() == text) << Text().size() << " bytes now";
+    EXPECT_TRUE(Logged("skipped the save of the settings to " + File("user.reg").string() +
+                       ": it would be larger than 1 MiB"));
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"user.reg"});
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, last.substr(18).c_str(), 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// A link is written through only to a file that reads as a store; anything
+// else at its end (a system file linked by mistake or by someone else) is
+// left exactly as it is, and the settings stay in memory for this run.
+TEST_F(RegistryTest, ALinkIsWrittenThroughOnlyToAStore) {
+    const struct {
+        const char* what;
+        std::string text;
+        bool replaced;
+    } cases[] = {
+        {"a store", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Other]\n\"V\"=dword:00000001\n\n", true},
+        {"an empty file", "", true},
+        {"a text file", "root:x:0:0:root:/root:/bin/bash\nbin:x:2:2:bin:/bin:/usr/sbin/nologin\n",
+         false},
+        {"a binary file",
+         Bytes("\x7f"
+               "ELF\x02\x01\x01\0\0\0REGEDIT4\n"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Folder());
+        std::filesystem::create_directories(Folder());
+        const auto target = m_home / "elsewhere";
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << c.text;
+        ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+        std::filesystem::create_symlink(target, File("user.reg"));
+        struct stat before {};
+        ASSERT_EQ(stat(target.c_str(), &before), 0);
+        storetest::LogLines().clear();
+        purrl::log::ResetForTesting();
+
+        {
+            // As the program saves: the key and its values, written together.
+            SaveBatch save;
+            HKEY key = Create();
+            SetDword(key, "A", 1);
+            RegCloseKey(key);
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(File("user.reg")));
+        std::ifstream in(target, std::ios::binary);
+        const std::string now{std::istreambuf_iterator<char>(in), {}};
+        if (c.replaced) {
+            EXPECT_NE(now.find("\"A\"=dword:00000001"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(now, c.text);
+        struct stat after {};
+        ASSERT_EQ(stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        // In memory all the same, and said once however often it is saved.
+        HKEY key = nullptr;
+        ASSERT_EQ(Open(&key), ERROR_SUCCESS);
+        ExpectDword(key, "A", 1);
+        SetDword(key, "B", 2);
+        EXPECT_EQ(RegCloseKey(key), ERROR_ACCESS_DENIED);
+        int saveLines = 0;
+        for (const auto& l : storetest::LogLines())
+            saveLines += l.rfind("skipped the save of the settings to " +
+                                     File("user.reg").string() + ": it is a link to " +
+                                     target.string() + ", which is not a settings store",
+                                 0) == 0;
+        EXPECT_EQ(saveLines, 1);
     }
 }

@@ -4,7 +4,9 @@
 // concern; here it is the way there.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -38,6 +40,7 @@
 #include "engine/cat.h"
 #include "picture/background_dlg.h"
 #include "picture/description.h"
+#include "picture/directory_dlg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/module/module.h"
 #include "platform/window/icon.h"
@@ -352,6 +355,43 @@ TEST_F(SoundOnScreen, BrowseFillsThePathAndATooLongOneBlocksOkUntilRetyped) {
     EXPECT_EQ(files.opened, 2);
 }
 
+// A paste longer than the path may be is cut to fit, as much of it as
+// there is room for going in where the cursor is; the field never empties.
+TEST_F(SoundOnScreen, APasteTooLongForThePathIsCutToFit) {
+    const QString pasted(300, 'w');
+    const struct {
+        const char* what;
+        QString text;  // in the field before the paste
+        int from, to;  // the selection (the cursor when equal)
+        QString after;
+    } cases[] = {
+        {"into the empty field", "", 0, 0, QString(255, 'w')},
+        {"between the characters", "/a.wav", 1, 1, "/" + QString(249, 'w') + "a.wav"},
+        {"over a selection", "/home/purr.wav", 0, 14, QString(255, 'w')},
+    };
+    EXPECT_EQ(RunAs(dlg,
+                    [&](QWidget*) {
+                        auto* path = Widget<QLineEdit>(dlg, IDC_SOUND_USER);
+                        for (const auto& c : cases) {
+                            SCOPED_TRACE(c.what);
+                            path->setFocus();
+                            path->selectAll();
+                            QTest::keyClick(path, Qt::Key_Delete);
+                            QTest::keyClicks(path, c.text);
+                            if (c.to > c.from)
+                                path->setSelection(c.from, c.to - c.from);
+                            else
+                                path->setCursorPosition(c.from);
+                            QApplication::clipboard()->setText(pasted);
+                            QTest::keyClick(path, Qt::Key_V, Qt::ControlModifier);
+                            EXPECT_EQ(path->text().toStdString(), c.after.toStdString());
+                        }
+                        QTest::keyClick(path, Qt::Key_Return);
+                    }),
+              IDOK);
+    EXPECT_EQ(dlg.m_strSoundUser, std::string(255, 'w'));
+}
+
 // ---------------------------------------------------------------- Color
 
 class ColorOnScreen : public ::testing::Test {
@@ -436,6 +476,61 @@ TEST_F(ColorOnScreen, EachLabelsMnemonicOpensTheChooserForItsButtonsColour) {
               IDCANCEL);
 }
 
+TEST_F(ColorOnScreen, EachSmallButtonShowsItsColourAndTheNewOneOnceChosen) {
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    const struct {
+        int button, entry;
+    } cases[] = {{IDC_COLOR_OUTLINE, 1},
+                 {IDC_COLOR_BODY, 0},
+                 {IDC_COLOR_1, 4},
+                 {IDC_COLOR_2, 3},
+                 {IDC_COLOR_3, 2}};
+    // The middle of the button's face.
+    auto face = [](QWidget* b) { return Seen(b, b->rect().center()); };
+    chooser.answer = kRed;
+    CColorDlg dlg(nullptr, app, cat.get());
+    EXPECT_EQ(RunAs(dlg,
+                    [&](QWidget*) {
+                        for (const auto& c : cases) {
+                            SCOPED_TRACE(c.entry);
+                            QWidget* b = Widget(dlg, c.button);
+                            EXPECT_EQ(face(b), ToQColor(app.m_colorMap[c.entry].to));
+                        }
+                        QWidget* body = Widget(dlg, IDC_COLOR_BODY);
+                        QTest::mouseClick(body, Qt::LeftButton);
+                        Pump(200, [&] { return face(body) == ToQColor(kRed); });
+                        EXPECT_EQ(face(body), ToQColor(kRed));
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    }),
+              IDCANCEL);
+}
+
+TEST(DirectoriesOnScreen, ALongPathKeepsItsEndInTheLabelAndShowsWholeAsTheTooltip) {
+    TempDir dir;
+    std::string deep = dir.Path();
+    for (const char* name :
+         {"Pictures", "Cat backgrounds for long evenings", "Garden and kitchen", "Summer 2026"}) {
+        deep += std::string("/") + name;
+        std::filesystem::create_directory(deep);
+    }
+    CDirectoryDlg dlg(nullptr, deep);
+    EXPECT_EQ(RunAs(dlg,
+                    [&](QWidget* w) {
+                        auto* path = Widget<QLabel>(dlg, IDC_DIR_PATH);
+                        ASSERT_TRUE(path);
+                        const QString shown = path->text();
+                        EXPECT_TRUE(shown.endsWith("/Summer 2026")) << shown.toStdString();
+                        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+                        EXPECT_EQ(path->toolTip().toStdString(), deep);
+                        EXPECT_LE(path->fontMetrics().horizontalAdvance(shown),
+                                  path->contentsRect().width());
+                        EXPECT_LE(path->geometry().right(), w->width())
+                            << "inside the dialog, not cut at its edge";
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    }),
+              IDCANCEL);
+}
+
 // ---------------------------------------------------------------- About
 
 // Whether a control's widget (frames included) is drawn at `p`.
@@ -445,35 +540,37 @@ bool Covered(QWidget* dialog, QPoint p) {
     return false;
 }
 
-TEST(AboutOnScreen, OpensWithTheFocusOnOkAndThePictureAtTheBottomLeft) {
+TEST(AboutOnScreen, OpensWithTheFocusOnOkAndTheWholePictureClearOfEveryControl) {
     const platform::module::Module* module = platform::module::GetModuleHandleA(nullptr);
     gdi::Bitmap picture = gdi::LoadBitmap(module, IDB_ABOUT);
     if (picture.IsEmpty()) GTEST_SKIP() << "the About picture is not built into this tree";
+    int white = 0;
+    for (LONG y = 0; y < picture.Height(); ++y)
+        for (LONG x = 0; x < picture.Width(); ++x) white += picture.GetBit(x, y) == 1;
     CAboutDlg dlg;
     EXPECT_EQ(RunAs(dlg,
                     [&](QWidget* w) {
                         ASSERT_TRUE(Widget(dlg, IDOK)->hasFocus());
-                        // The picture's cats where no control covers them.
+                        // The picture as drawn, and as seen where no control
+                        // (at the size the toolkit gave it) is drawn.
+                        gdi::Bitmap& drawn = dlg.BackingStore();
                         const QImage seen = w->grab().toImage();
-                        const int top = w->height() - static_cast<int>(picture.Height());
                         const QColor blue = ToQColor(CAboutDlg::kPictureColor);
-                        int cats = 0, wrong = 0, elsewhere = 0;
+                        int cats = 0, underControls = 0, wrong = 0;
                         for (int y = 0; y < w->height(); ++y)
                             for (int x = 0; x < w->width(); ++x) {
                                 const QPoint p(x, y);
-                                if (Covered(w, p)) continue;
-                                const bool inPicture = x < picture.Width() && y >= top;
-                                const bool cat = inPicture && picture.GetBit(x, y - top) == 1;
-                                if (cat) {
-                                    ++cats;
-                                    wrong += seen.pixelColor(p) != blue;
-                                } else if (seen.pixelColor(p) == blue) {
-                                    ++elsewhere;
+                                const bool cat = drawn.GetPixel(x, y) == CAboutDlg::kPictureColor;
+                                cats += cat;
+                                if (Covered(w, p)) {
+                                    underControls += cat;
+                                } else {
+                                    wrong += (seen.pixelColor(p) == blue) != cat;
                                 }
                             }
-                        EXPECT_GT(cats, 100);
+                        EXPECT_GE(cats, white) << "the picture is cut";
+                        EXPECT_EQ(underControls, 0);
                         EXPECT_EQ(wrong, 0);
-                        EXPECT_EQ(elsewhere, 0);
                         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                     }),
               IDOK);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../window/qt/test_util.h"
+#include "app/autostart.h"
 #include "app/purrl_app.h"
 #include "platform/sound/sound.h"
 #include "platform/store/registry.h"
@@ -311,7 +312,7 @@ TEST_F(ShellTest, TrayNotificationsOpenTheMenuOrTheWindow) {
     bool sawBold = false;
     window_test::WhenPopupOpens([&](QMenu* menu) -> QAction* {
         const QList<QAction*> actions = menu->actions();
-        if (actions.size() != 11) return nullptr;
+        if (actions.size() != 12) return nullptr;
         sawBold = actions.front()->font().bold() && menu->defaultAction() == actions.front();
         return actions[6];
     });
@@ -329,6 +330,33 @@ TEST_F(ShellTest, TrayNotificationsOpenTheMenuOrTheWindow) {
     EXPECT_TRUE(Frame().IsWindowVisible());
     EXPECT_EQ(m_app->m_nDesktopTimer, 0u);
     EXPECT_TRUE(CatWindow().Timers().IsRunning(kCatTimerId));
+}
+
+// The tray menu's "Start with the desktop" writes the session's autostart
+// entry and removes it again, and shows whether it is there as it opens.
+TEST_F(ShellTest, StartWithTheDesktopWritesAndRemovesTheAutostartEntry) {
+    Start();
+    const std::filesystem::path entry = purrl::autostart::EntryPath();
+    std::filesystem::remove(entry);
+    const auto choose = [&](bool wantChecked) {
+        bool seen = false;
+        window_test::WhenPopupOpens([&](QMenu* menu) -> QAction* {
+            for (QAction* a : menu->actions()) {
+                if (a->text() != QStringLiteral("Start with the desktop")) continue;
+                seen = a->isCheckable() && a->isChecked() == wantChecked;
+                return a;
+            }
+            return nullptr;
+        });
+        EXPECT_EQ(Frame().SendMessage(WM_USER, IDR_TRAY, WM_RBUTTONUP), 1);
+        return seen;
+    };
+    EXPECT_TRUE(choose(false));
+    Pump(300, [&] { return std::filesystem::exists(entry); });
+    ASSERT_TRUE(std::filesystem::exists(entry));
+    EXPECT_TRUE(choose(true));
+    Pump(300, [&] { return !std::filesystem::exists(entry); });
+    EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
 TEST_F(ShellTest, TrackFlipsAnyNonZeroValueToZeroAndShowsAsACheck) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/window/menu.h"
 
@@ -78,9 +79,25 @@ TEST(MenuTemplate, TheProgramsThreeMenus) {
                  {32779, "&Background..."},
                  {32773, "&Track"},
                  {0, ""},
+                 {32781, "Start with the desktop"},
                  {57664, "&About Purrl..."},
                  {0, ""},
                  {57665, "&Close"}});
+    // Exactly the tray's toggles are declared, so its host knows them from
+    // the start; the window's own menus mark Track only while it is checked.
+    std::vector<UINT> toggles;
+    for (const MenuItem& item : tray->GetSubMenu(0)->Items())
+        if (item.checkable) toggles.push_back(item.id);
+    EXPECT_EQ(toggles, (std::vector<UINT>{32773, 32781}));
+}
+
+TEST(MenuTemplate, ACheckableItemStaysSoInCopies) {
+    auto m = ParseMenuTemplate("popup \"P\"\n item 5 \"Five\" checkable\n item 6 \"Six\"\nend\n");
+    ASSERT_TRUE(m);
+    const Menu copy(*m->GetSubMenu(0));
+    EXPECT_TRUE(copy.Items()[0].checkable);
+    EXPECT_FALSE(copy.Items()[1].checkable);
+    EXPECT_EQ(copy.GetMenuState(5, MF_BYCOMMAND) & MF_CHECKED, 0u);
 }
 
 TEST(MenuTemplate, QuotesNestingAndComments) {
@@ -118,6 +135,8 @@ TEST(MenuTemplate, FaultsAreRejectedWithALine) {
         {"popup \"A\"\n item 1 x\nend\n", "unknown line"},
         {"popup \"A\"\n menuitem 1 \"x\"\nend\n", "unknown line"},
         {"popup A\nend\n", "unknown line"},
+        {"popup \"A\"\n item 1 \"x\" checked\nend\n", "unknown item option"},
+        {"popup \"A\"\n item 1 \"x\" \"checkable\"\nend\n", "unknown item option"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,7 +1,10 @@
 #include "image_io.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
 
 #include "dib_writer.h"
 
@@ -66,6 +69,35 @@ Bytes EncodeBmp4(const IndexImage& img) {
 Bytes EncodeBmp1(const IndexImage& bits) {
     static const Rgb table[2] = {0x000000, 0xFFFFFF};
     return EncodeBmp(bits, 1, table, 2);
+}
+
+Bytes EncodeSvg(const RgbaImage& img, int size) {
+    // Colours in order of their value, so the file is the same on every run.
+    std::map<std::uint32_t, std::string> paths;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width;) {
+            const std::uint32_t c = img.at(x, y);
+            int run = 1;
+            while (x + run < img.width && img.at(x + run, y) == c) ++run;
+            if ((c >> 24) != 0)
+                paths[c & 0xFFFFFFu] += "M" + std::to_string(x) + " " + std::to_string(y) + "h" +
+                                        std::to_string(run) + "v1h-" + std::to_string(run) + "z";
+            x += run;
+        }
+    }
+    const std::string w = std::to_string(img.width), h = std::to_string(img.height);
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+        std::to_string(size) + "\" height=\"" + std::to_string(size) + "\" viewBox=\"0 0 " + w +
+        " " + h + "\" shape-rendering=\"crispEdges\">\n";
+    for (const auto& [rgb, d] : paths) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%06x", static_cast<unsigned>(rgb));
+        svg += "<path fill=\"" + std::string(colour) + "\" d=\"" + d + "\"/>\n";
+    }
+    svg += "</svg>\n";
+    return Bytes(svg.begin(), svg.end());
 }
 
 Bytes EncodePng(const RgbaImage& img) {

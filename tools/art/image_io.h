@@ -76,6 +76,12 @@ Bytes EncodeBmp1(const IndexImage& bits);
 // A PNG of 8-bit RGBA, with stored (uncompressed) deflate blocks.
 Bytes EncodePng(const RgbaImage& img);
 
+// The same pixels as a scalable icon: one path of unit squares per colour
+// (each row's runs joined), drawn with crisp edges at `size` x `size`, so it
+// shows the pixel art at any size. Fully transparent pixels are left out;
+// every other pixel is opaque.
+Bytes EncodeSvg(const RgbaImage& img, int size);
+
 // A RIFF wave file of 8-bit unsigned mono PCM; an odd data chunk gets the pad
 // byte RIFF asks for.
 Bytes EncodeWave8(const std::vector<std::uint8_t>& samples, std::uint32_t rate);

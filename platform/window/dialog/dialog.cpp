@@ -80,8 +80,10 @@ INT_PTR CDialog::DoModal() {
 
 void CDialog::LayOut(int baseUnitX, int baseUnitY) {
     if (!m_template) return;
-    baseUnitX = std::max(baseUnitX, 1);
-    baseUnitY = std::max(baseUnitY, 1);
+    const SIZE base = AdjustBaseUnits({std::max(baseUnitX, 1), std::max(baseUnitY, 1)});
+    baseUnitX = std::max<int>(base.cx, 1);
+    baseUnitY = std::max<int>(base.cy, 1);
+    m_baseUnits = {baseUnitX, baseUnitY};
     for (ControlState& c : m_controls) {
         const ControlTemplate& t = c.tmpl;
         c.rect.left = Units(t.x, baseUnitX, 4);

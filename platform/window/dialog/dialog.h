@@ -85,6 +85,8 @@ struct ControlState {
     int curSel = -1;
     std::vector<ListColumn> columns;
     std::vector<std::vector<std::string>> rows;
+    // Push button: the colour it shows on its face, if any.
+    std::optional<COLORREF> swatch;
 };
 
 // What changed in a control, for the toolkit's mirror.
@@ -101,6 +103,7 @@ enum class ControlChange {
     Rows,
     Limit,
     EditSelection,
+    Swatch,
 };
 
 // The toolkit's side of one running dialog.
@@ -191,6 +194,8 @@ public:
     // units (average character width, height) in pixels.
     void LayOut(int baseUnitX, int baseUnitY);
     SIZE ClientSize() const { return m_clientSize; }
+    // The base units of the last layout (after the dialog's adjustment).
+    SIZE BaseUnits() const { return m_baseUnits; }
     // OnInitDialog, then the focus: on the first tab stop when it returns
     // TRUE.
     void InitDialog();
@@ -208,6 +213,10 @@ public:
     const platform::module::Module* m_pModule = nullptr;  // null: the resource module
 
 protected:
+    // The base units the dialog is laid out with, given the font's; a
+    // dialog whose drawing must keep the template's proportions changes
+    // them here.
+    virtual SIZE AdjustBaseUnits(SIZE font) const { return font; }
     virtual BOOL OnInitDialog();
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual void OnOK();
@@ -236,6 +245,7 @@ private:
     std::optional<DialogTemplate> m_template;
     std::vector<ControlState> m_controls;
     SIZE m_clientSize{0, 0};
+    SIZE m_baseUnits{0, 0};
     int m_nFocus = -1;
     bool m_bEnded = false;
     int m_nResult = -1;

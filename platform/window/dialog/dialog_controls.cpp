@@ -66,6 +66,18 @@ void CButton::SetCheck(int nCheck) {
     if (m_pDlg) m_pDlg->CheckDlgButton(m_nID, static_cast<UINT>(nCheck));
 }
 
+void CButton::SetSwatch(COLORREF cr) {
+    ControlState* c = State();
+    if (!c || c->swatch == cr) return;
+    c->swatch = cr;
+    Changed(ControlChange::Swatch);
+}
+
+std::optional<COLORREF> CButton::GetSwatch() const {
+    const ControlState* c = State();
+    return c ? c->swatch : std::nullopt;
+}
+
 void CEdit::LimitText(int nChars) {
     if (ControlState* c = State()) {
         c->limit = nChars <= 0 ? 0x7FFFFFFE : nChars;

@@ -4,6 +4,7 @@
 // empty.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/base/wintypes.h"
@@ -50,6 +51,10 @@ class CButton : public CDlgItem {
 public:
     int GetCheck() const;
     void SetCheck(int nCheck);
+    // The colour shown on the button's face (a colour button); the toolkit
+    // hears only of a change.
+    void SetSwatch(COLORREF cr);
+    std::optional<COLORREF> GetSwatch() const;
 };
 
 class CEdit : public CDlgItem {

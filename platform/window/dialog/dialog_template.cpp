@@ -62,6 +62,7 @@ constexpr StyleName kStyles[] = {
     {"report", style::Report},
     {"singlesel", style::SingleSel},
     {"nosortheader", style::NoSortHeader},
+    {"pathellipsis", style::PathEllipsis},
 };
 
 // Sizes beyond any screen are refused rather than carried into pixel sums.

@@ -58,6 +58,8 @@ inline constexpr UINT DisableNoScroll = 1u << 20;
 inline constexpr UINT Report = 1u << 21;        // list view: report view
 inline constexpr UINT SingleSel = 1u << 22;     // list view: one item at a time
 inline constexpr UINT NoSortHeader = 1u << 23;  // list view: headers do not sort
+// static: a path too long for the control keeps its end and loses its middle
+inline constexpr UINT PathEllipsis = 1u << 24;
 }  // namespace style
 
 struct ControlTemplate {

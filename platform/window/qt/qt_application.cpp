@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QWindow>
 #include <cstdlib>
 #include <string>
 
@@ -30,10 +31,21 @@ struct Application::Native {
     QApplication app;
 };
 
-Application::Application(int& argc, char** argv, const char* name, HICON icon)
+Application::Application(int& argc, char** argv, const char* name, const char* title,
+                         const char* desktopId, HICON icon)
     : m_native(std::make_unique<Native>(argc, argv)) {
     QApplication::setApplicationName(name);
-    QApplication::setDesktopFileName(name);
+    QApplication::setDesktopFileName(desktopId);
+    // The X11 window class is taken from the application name once, when
+    // the first native window is made: that one is made now, so the class
+    // stays the command's name, which window rules and the menu entry's
+    // StartupWMClass know. After it the application name is the title,
+    // which is what a StatusNotifierItem host shows for the tray icon.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QWindow first;
+        first.create();
+    }
+    QApplication::setApplicationName(title);
     // The main window hides in desktop mode; only Close ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
     if (icon) QApplication::setWindowIcon(ToQIcon(icon));

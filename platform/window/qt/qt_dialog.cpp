@@ -35,6 +35,7 @@
 #include "platform/window/icon.h"
 #include "platform/window/message_box.h"
 #include "platform/window/qt/qt_dialog.h"
+#include "platform/window/qt/qt_dialog_looks.h"
 #include "platform/window/qt/qt_icon.h"
 #include "platform/window/qt/qt_widgets.h"
 
@@ -65,6 +66,25 @@ QString WithoutMnemonic(const std::string& text) {
         out += in[i];
     }
     return out;
+}
+
+// An edit's text after a change (typing, a paste) that made it longer than
+// `limit`: the characters the change put in stay as far as they fit, the rest
+// of the text as it was. *cursor goes after what went in.
+QString CutToLimit(const QString& before, const QString& after, int limit, int* cursor) {
+    // The change replaced a middle part of `before`: the two share a start and
+    // an end.
+    const qsizetype most = std::min(before.size(), after.size());
+    qsizetype start = 0;
+    while (start < most && before[start] == after[start]) ++start;
+    qsizetype end = 0;
+    while (end < most - start && before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    const qsizetype room = std::max<qsizetype>(0, limit - start - end);
+    QString inserted = after.mid(start, after.size() - start - end).left(room);
+    if (!inserted.isEmpty() && inserted.back().isHighSurrogate()) inserted.chop(1);
+    *cursor = static_cast<int>(start + inserted.size());
+    return after.left(start) + inserted + after.right(end);
 }
 
 bool IsStatic(ControlKind k) {
@@ -594,13 +614,16 @@ private:
         auto* e = static_cast<QLineEdit*>(m_widgets[static_cast<std::size_t>(index)]);
         const QString before = FromUtf8(c.text);
         // What may be typed is held to the edit's limit; the program may put
-        // more, and that text stays as it is.
+        // more, and that text stays as it is. A paste that does not fit goes
+        // in as far as there is room, as an edit control takes it.
         if (text.size() > c.limit && text.size() > before.size()) {
+            int cursor = 0;
+            const QString cut = CutToLimit(before, text, c.limit, &cursor);
             const QSignalBlocker block(e);
-            const int cursor = std::min(static_cast<int>(before.size()), e->cursorPosition());
-            e->setText(before);
+            e->setText(cut);
             e->setCursorPosition(cursor);
             QApplication::beep();
+            if (cut != before) m_dlg.UserType(c.tmpl.id, ToUtf8(cut));
             return;
         }
         m_dlg.UserType(c.tmpl.id, ToUtf8(text));
@@ -623,7 +646,8 @@ private:
         for (ControlChange what :
              {ControlChange::Text, ControlChange::Enabled, ControlChange::Visible,
               ControlChange::Check, ControlChange::Range, ControlChange::Position,
-              ControlChange::Items, ControlChange::Columns, ControlChange::Selection})
+              ControlChange::Items, ControlChange::Columns, ControlChange::Selection,
+              ControlChange::Swatch})
             Sync(index, what);
         SyncRows(index);
     }
@@ -649,6 +673,10 @@ private:
             case ControlChange::Text:
                 if (auto* label = qobject_cast<QLabel*>(w)) {
                     if (c.tmpl.kind == ControlKind::Icon) break;
+                    if (c.tmpl.Has(style::PathEllipsis)) {
+                        ShowElidedPath(label, FromUtf8(c.text), Rect(c));
+                        break;
+                    }
                     QWidget* buddy = c.tmpl.Has(style::NoPrefix) ? nullptr : BuddyOf(index);
                     if (buddy) {
                         label->setTextFormat(Qt::PlainText);
@@ -747,6 +775,9 @@ private:
                 break;
             case ControlChange::Rows:
                 SyncRows(index);
+                break;
+            case ControlChange::Swatch:
+                if (auto* b = qobject_cast<QAbstractButton*>(w)) ShowSwatch(b, c.swatch);
                 break;
         }
     }

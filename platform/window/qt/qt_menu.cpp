@@ -57,9 +57,11 @@ void ApplyMenuStates(QMenu* qmenu, const Menu& model) {
         a->setText(QString::fromUtf8(item.text.c_str()));
         a->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         const bool checked = item.flags & MF_CHECKED;
-        // Only a checked item shows a mark; a checkable unchecked one would
-        // show an empty box in some styles.
-        a->setCheckable(checked);
+        // A declared toggle is one from the start: a tray host reads that
+        // once, when it builds its menu. Any other item is checkable only
+        // while checked, as an unchecked one would show an empty box in some
+        // styles.
+        a->setCheckable(checked || item.checkable);
         a->setChecked(checked);
         QFont f = a->font();
         f.setBold(item.isDefault);

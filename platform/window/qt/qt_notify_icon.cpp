@@ -239,7 +239,9 @@ private:
             e.sink = d.hWnd;
             e.callback = d.uCallbackMessage;
         }
-        if (d.uFlags & NIF_ICON) e.tray->setIcon(ToQIcon(d.hIcon));
+        // The theme's name is the program's desktop id, as its icons are named.
+        if (d.uFlags & NIF_ICON)
+            e.tray->setIcon(ToNamedQIcon(d.hIcon, QGuiApplication::desktopFileName()));
         if (d.uFlags & NIF_TIP) {
             const std::size_t n = strnlen(d.szTip, sizeof d.szTip);
             e.tray->setToolTip(QString::fromLocal8Bit(d.szTip, static_cast<qsizetype>(n)));

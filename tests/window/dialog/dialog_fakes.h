@@ -39,8 +39,7 @@ public:
 
     INT_PTR RunModal(CDialog& dialog) override {
         ++runs;
-        // The base units of the classic 8-point dialog font.
-        dialog.LayOut(6, 13);
+        dialog.LayOut(baseUnits.cx, baseUnits.cy);
         const SIZE size = dialog.ClientSize();
         dialog.SetGeometry({100, 100, 100 + size.cx, 100 + size.cy},
                            {100, 100, 100 + size.cx, 100 + size.cy});
@@ -53,6 +52,8 @@ public:
     }
 
     std::function<void(CDialog&)> script;
+    // The font's base units: by default the classic 8-point dialog font's.
+    SIZE baseUnits{6, 13};
     RecordingView view;
     int runs = 0;
 

@@ -144,3 +144,30 @@ TEST(Popup, EmptyOrMissingMenusAreNotShown) {
     EXPECT_FALSE(TrackPopupMenu(&empty, 0, 0, 0, 0, nullptr));
     EXPECT_FALSE(TrackPopupMenu(nullptr, 0, 0, 0, 0, nullptr));
 }
+
+// A tray host builds its menu once from the first layout: a declared toggle
+// must be a toggle there already, checked or not.
+TEST(QtMenus, DeclaredTogglesAreCheckableBeforeTheyAreEverChecked) {
+    auto menu =
+        ParseMenuTemplate("popup \"P\"\n item 1 \"Toggle\" checkable\n item 2 \"Plain\"\nend\n");
+    ASSERT_TRUE(menu);
+    Menu* popup = menu->GetSubMenu(0);
+    QMenu q;
+    BuildQMenu(&q, popup, nullptr);
+    QAction* toggle = ActionNamed(&q, "Toggle");
+    QAction* plain = ActionNamed(&q, "Plain");
+    ASSERT_TRUE(toggle && plain);
+    const auto states = [&] {
+        return std::vector<bool>{toggle->isCheckable(), toggle->isChecked(), plain->isCheckable(),
+                                 plain->isChecked()};
+    };
+    EXPECT_EQ(states(), (std::vector<bool>{true, false, false, false}));
+    popup->CheckMenuItem(1, MF_CHECKED);
+    popup->CheckMenuItem(2, MF_CHECKED);
+    ApplyMenuStates(&q, *popup);
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
+    popup->CheckMenuItem(1, MF_UNCHECKED);
+    popup->CheckMenuItem(2, MF_UNCHECKED);
+    ApplyMenuStates(&q, *popup);
+    EXPECT_EQ(states(), (std::vector<bool>{true, false, false, false}));
+}
