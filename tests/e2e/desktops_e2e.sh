@@ -167,14 +167,19 @@ changed_from() {
     -format '%[fx:round(mean*w*h)] %@' info: 2>/dev/null || echo "0 -"
 }
 small_box() { [[ $1 =~ ^([0-9]+)x([0-9]+) ]] && [ "${BASH_REMATCH[1]}" -le 100 ] && [ "${BASH_REMATCH[2]}" -le 100 ]; }
-if poll 100 cat_at $px $py; then
-  cp "$art/peek.png" "$art/02-cat-at-pointer.png"
-  say "cat at the pointer: $cat_pixels pixels in $cat_box"
-  small_box "$cat_box" || fail "the desktop around the cat changed: $cat_pixels pixels in $cat_box (02-cat-at-pointer.png)"
-else
-  cp "$art/peek.png" "$art/02-no-cat.png"
-  fail "no cat at the pointer on the desktop (02-no-cat.png)"
-fi
+# expect_cat SHOT WHEN: the cat comes to the pointer at $px,$py within 10 s,
+# and nothing but the cat changed around it; SHOT keeps the screen.
+expect_cat() {
+  if poll 100 cat_at $px $py; then
+    cp "$art/peek.png" "$art/$1.png"
+    say "$2 the cat came to $px,$py: $cat_pixels pixels in $cat_box"
+    small_box "$cat_box" || fail "$2 the desktop around the cat changed: $cat_pixels pixels in $cat_box ($1.png)"
+  else
+    cp "$art/peek.png" "$art/$1-no-cat.png"
+    fail "$2 no cat came to the pointer at $px,$py ($1-no-cat.png)"
+  fi
+}
+expect_cat 02-cat-at-pointer "after the minimise"
 
 # ---------------------------------------------------------------- step 3
 # A click on the desktop goes to the file manager's window through the
@@ -189,12 +194,6 @@ sleep 1
 # above the file manager's desktop.
 stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | cut -d'#' -f2)
 echo "after the click: $stacking" >>"$art/stacking.txt"
-index_of() {
-  local want=$(($1)) i=0 w
-  shift
-  for w in "$@"; do [ $((w)) = "$want" ] && { echo $i; return; }; i=$((i + 1)); done
-  echo -1
-}
 if [ -n "$surface" ]; then
   # shellcheck disable=SC2086
   sp=$(index_of "$surface" $stacking) fp=$(index_of "$fm" $stacking)
@@ -203,15 +202,7 @@ if [ -n "$surface" ]; then
 fi
 px=500 py=300
 xdotool mousemove $px $py
-if poll 100 cat_at $px $py; then
-  cp "$art/peek.png" "$art/03-cat-after-click.png"
-  say "after a click on the desktop the cat came to $px,$py: $cat_pixels pixels in $cat_box"
-  small_box "$cat_box" || fail "the desktop around the cat changed after the click: $cat_box"
-else
-  cp "$art/peek.png" "$art/03-no-cat-after-click.png"
-  xprop -root _NET_CLIENT_LIST_STACKING >>"$art/stacking.txt" 2>&1
-  fail "no cat after a click on the desktop (03-no-cat-after-click.png)"
-fi
+expect_cat 03-cat-after-click "after a click on the desktop"
 shown "$main" && fail "the window came back after the click on the desktop"
 
 # ---------------------------------------------------------------- step 4

@@ -76,3 +76,11 @@ in_taskbar() {
 }
 not_in_taskbar() { ! in_taskbar "$1"; }
 iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+# index_of WINDOW ID...: where the window is among the ids (numbers in any
+# base), or -1.
+index_of() {
+  local want=$(($1)) i=0 w
+  shift
+  for w in "$@"; do [ $((w)) = "$want" ] && { echo $i; return; }; i=$((i + 1)); done
+  echo -1
+}

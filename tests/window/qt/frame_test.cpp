@@ -58,6 +58,13 @@ struct FrameFixture : ::testing::Test {
         frame.SetActiveView(&view);
         ASSERT_TRUE(frame.Create("Purrl!", 95));
     }
+    // As the main frame does in desktop mode: hidden while minimised,
+    // restored otherwise.
+    void HideWhileMinimised() {
+        frame.onSize = [this](UINT type) {
+            frame.ShowWindow(type == SIZE_MINIMIZED ? SW_HIDE : SW_RESTORE);
+        };
+    }
     std::vector<UINT> Types() const {
         std::vector<UINT> t;
         for (const auto& s : frame.sizes) t.push_back(s.type);
@@ -106,12 +113,7 @@ TEST_F(FrameFixture, SizeNotificationsFollowStateChanges) {
 }
 
 TEST_F(FrameFixture, MinimiseHideAndRestoreAsDesktopModeDoes) {
-    frame.onSize = [&](UINT type) {
-        if (type == SIZE_MINIMIZED)
-            frame.ShowWindow(SW_HIDE);
-        else
-            frame.ShowWindow(SW_RESTORE);
-    };
+    HideWhileMinimised();
     frame.ShowWindow(SW_SHOWNORMAL);
     frame.ShowWindow(SW_MINIMIZE);
     // Hidden at once for the program; the native hide follows a moment later.
@@ -134,12 +136,7 @@ TEST_F(FrameFixture, MinimiseHideAndRestoreAsDesktopModeDoes) {
 }
 
 TEST_F(FrameFixture, WhatTheWindowManagerWritesOnTheHiddenWindowIsNoRestore) {
-    frame.onSize = [&](UINT type) {
-        if (type == SIZE_MINIMIZED)
-            frame.ShowWindow(SW_HIDE);
-        else
-            frame.ShowWindow(SW_RESTORE);
-    };
+    HideWhileMinimised();
     frame.ShowWindow(SW_SHOWNORMAL);
     frame.ShowWindow(SW_MINIMIZE);
     QWidget* w = FrameAccess::Widget(frame);
