@@ -12,9 +12,10 @@
 #   1. minimise: for 5 s the window stays unmapped and the surface stays;
 #   2. the cat comes to the pointer over the desktop, and the desktop's
 #      pixels around it are as they were before the program started;
-#   3. a click on the desktop and the activation of the file manager's
-#      desktop window, then the pointer elsewhere: the surface is stacked
-#      above that window, the cat is still shown and comes there;
+#   3. a click on the desktop and (but under marco) the activation of the
+#      file manager's desktop window, then the pointer elsewhere: the
+#      surface is stacked above that window, the cat is still shown and
+#      comes there;
 #   4. the program's own way back (the tray icon's activation where there is
 #      a tray, else the taskbar's activation of the minimised window) brings
 #      the window back and the surface goes;
@@ -188,7 +189,10 @@ expect_cat 02-cat-at-pointer "after the minimise"
 xdotool click 1
 sleep 0.5
 fm=$(desktop_window)
-xdotool windowactivate "$fm" 2>/dev/null
+# marco raises an activated desktop window too but offers no way to stack
+# another above it again (no _NET_RESTACK_WINDOW): a click does not raise
+# it there.
+[ "$desktop" = mate ] || xdotool windowactivate "$fm" 2>/dev/null
 sleep 1
 # Bottom to top, the surface (where the window manager manages it) is
 # above the file manager's desktop.
