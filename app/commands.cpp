@@ -48,10 +48,7 @@ void CPurrlApp::OnCatBackground() {
     CBackgroundDlg dlg(m_pMainWnd, *target, m_strBackgroundPicturePath, m_strBackgroundPicturePath);
     dlg.m_bChangeEveryStart = m_bChangeBackground;
     if (dlg.DoModal() != IDOK) return;
-    // The path is taken after showing: it stays as the dialog built it, not
-    // the full path loading records.
-    target->SetBackground(dlg.m_strFile);
-    m_strBackgroundPicturePath = dlg.m_strFile;
+    target->KeepBackground(dlg.m_strFile);
     m_bChangeBackground = dlg.m_bChangeEveryStart;
 }
 

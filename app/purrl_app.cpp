@@ -6,9 +6,13 @@
 
 using platform::version::OSVERSIONINFOA;
 
-// Every start value is a member initialiser in the header, where each member
-// is declared; the cat is made and deleted by start-up and shutdown.
-CPurrlApp::CPurrlApp() = default;
+// Every start value but the stored settings' is a member initialiser in the
+// header, where each member is declared; the stored settings start from their
+// rows, beside their defaults in the files. The cat is made and deleted by
+// start-up and shutdown.
+CPurrlApp::CPurrlApp() {
+    SetStartSettings();
+}
 
 CPurrlApp::~CPurrlApp() = default;
 

@@ -47,7 +47,8 @@ public:
     // Platform code from the version query (95, 1, 32, or 0 on failure).
     void DeterminePlatform();
 
-    // Settings store: read once at start, written once at exit.
+    // Settings store: read once at start, written once at exit. Before the
+    // read, the stored settings hold their start values.
     void LoadSettings();
     void SaveSettings();
     // The exit's save: deletes the cat (which stores its parameters), then
@@ -112,24 +113,25 @@ public:
     const platform::module::Module* GetModule() const override;
     platform::window::Desktop& GetDesktop() override { return m_desktop; }
 
-    // Members in the system's order, with their start values.
+    // Members in the system's order, with their start values; the stored
+    // settings (marked) start with those of their rows in settings.cpp.
     UINT m_nDesktopTimer = 0;
-    std::string m_strSoundUser;
+    std::string m_strSoundUser;  // stored
     BOOL m_bSoundAvailable = FALSE;
-    BOOL m_bTestSound = TRUE;
-    BOOL m_bChangeBackground = FALSE;
+    BOOL m_bTestSound;         // stored
+    BOOL m_bChangeBackground;  // stored
     CCat* m_pCat = nullptr;
     int m_nPlatform = 0;
-    int m_nSoundClean = 0;
-    int m_nSoundShit = 0;
-    int m_nSoundSleepLong = 0;
-    int m_nSoundWakeup = 1;
-    int m_nSoundYawn = 2;
-    BOOL m_bEnableSound = TRUE;
-    BOOL m_bBackgroundImage = TRUE;
-    BOOL m_bOutlineCat = FALSE;
-    BOOL m_bKeepOnTop = FALSE;
-    std::string m_strBackgroundPicturePath = "./backgr.pur";
+    int m_nSoundClean;                       // stored
+    int m_nSoundShit;                        // stored
+    int m_nSoundSleepLong;                   // stored
+    int m_nSoundWakeup;                      // stored
+    int m_nSoundYawn;                        // stored
+    BOOL m_bEnableSound;                     // stored
+    BOOL m_bBackgroundImage;                 // stored
+    BOOL m_bOutlineCat;                      // stored
+    BOOL m_bKeepOnTop;                       // stored
+    std::string m_strBackgroundPicturePath;  // stored
     // The folder of the shipped pictures, resolved, which is the working
     // directory; empty when there is none. A picture in it is recorded by
     // its name, as the default is.
@@ -166,6 +168,8 @@ public:
     struct ShellParts;
 
 private:
+    // The stored settings' start values, from their rows.
+    void SetStartSettings();
     void RepaintDesktopSurface();
     void RegisterCommands();
 

@@ -17,6 +17,48 @@ namespace {
 
 constexpr DWORD kVersion = 203;
 
+// The plain stored numbers, one row each, in the order both stores write
+// them. Each has two defaults: its start value, which a value missing from
+// the registry leaves in place, and what a missing file entry gives.
+struct StoredNumber {
+    const char* registryName;
+    const char* fileName;
+    int CPurrlApp::*member;
+    int start;
+    int fileDefault;
+};
+constexpr CSoundHost::StartValues kSound = CSoundHost::kStartValues;
+constexpr StoredNumber kNumbers[] = {
+    {"EnableSound", "EnableSound", &CPurrlApp::m_bEnableSound, kSound.enableSound, 1},
+    {"SoundClean", "SoundClean", &CPurrlApp::m_nSoundClean, kSound.clean, 0},
+    {"SoundShit", "SoundShit", &CPurrlApp::m_nSoundShit, kSound.shit, 0},
+    {"SoundSleepLong", "SoundSleepLong", &CPurrlApp::m_nSoundSleepLong, kSound.sleepLong, 1},
+    {"SoundWakeup", "SoundWakeup", &CPurrlApp::m_nSoundWakeup, kSound.wakeup, 1},
+    {"SoundYawn", "SoundYawn", &CPurrlApp::m_nSoundYawn, kSound.yawn, 1},
+    {"TestSound", "SoundTest", &CPurrlApp::m_bTestSound, kSound.testSound, 1},
+    {"BackgroundImage", "BackgroundImage", &CPurrlApp::m_bBackgroundImage, TRUE, 1},
+    {"OutlineCat", "OutlineCat", &CPurrlApp::m_bOutlineCat, FALSE, 0},
+    {"KeepOnTop", "KeepOnTop", &CPurrlApp::m_bKeepOnTop, FALSE, 0},
+    {"ChangeBackground", "ChangeBackground", &CPurrlApp::m_bChangeBackground, FALSE, 0},
+};
+
+// The stored texts, the same name in both stores; a missing file entry reads
+// as empty. The registry alone turns an empty picture path into the default
+// picture: in the file an empty path shows none.
+constexpr char kDefaultPicture[] = "./backgr.pur";
+struct StoredText {
+    const char* name;
+    std::string CPurrlApp::*member;
+    const char* start;
+    const char* registryWhenEmpty;  // null: empty stays empty
+};
+constexpr StoredText kTexts[] = {
+    {"SoundUser", &CPurrlApp::m_strSoundUser, "", nullptr},
+    {"BackgroundPicturePath", &CPurrlApp::m_strBackgroundPicturePath, kDefaultPicture,
+     kDefaultPicture},
+};
+constexpr DWORD kFileTextSize = 260;
+
 // The registry names of the colour map, entry by entry, from then to.
 constexpr const char* kColorValues[5][2] = {{"Color_00", "Color_01"},
                                             {"Color_10", "Color_11"},
@@ -52,22 +94,19 @@ std::string FormatWindowPos(const WINDOWPLACEMENT& wp) {
 
 }  // namespace
 
+void CPurrlApp::SetStartSettings() {
+    for (const StoredNumber& row : kNumbers) this->*row.member = row.start;
+    for (const StoredText& row : kTexts) this->*row.member = row.start;
+}
+
 void CPurrlApp::LoadSettings() {
     if (m_nPlatform == kPlatformWin32s) {
-        m_bEnableSound = ReadSettingsInt("EnableSound", 1);
-        m_nSoundClean = ReadSettingsInt("SoundClean", 0);
-        m_nSoundShit = ReadSettingsInt("SoundShit", 0);
-        m_nSoundSleepLong = ReadSettingsInt("SoundSleepLong", 1);
-        m_nSoundWakeup = ReadSettingsInt("SoundWakeup", 1);
-        m_nSoundYawn = ReadSettingsInt("SoundYawn", 1);
-        m_bTestSound = ReadSettingsInt("SoundTest", 1);
-        m_bBackgroundImage = ReadSettingsInt("BackgroundImage", 1);
-        m_bOutlineCat = ReadSettingsInt("OutlineCat", 0);
-        m_bKeepOnTop = ReadSettingsInt("KeepOnTop", 0);
-        m_bChangeBackground = ReadSettingsInt("ChangeBackground", 0);
-        // No fallback to the default picture here: an empty path shows none.
-        m_strSoundUser = ReadSettingsText("SoundUser", "", 260);
-        m_strBackgroundPicturePath = ReadSettingsText("BackgroundPicturePath", "", 260);
+        for (const StoredNumber& row : kNumbers) {
+            this->*row.member = static_cast<int>(ReadSettingsInt(row.fileName, row.fileDefault));
+        }
+        for (const StoredText& row : kTexts) {
+            this->*row.member = ReadSettingsText(row.name, "", kFileTextSize);
+        }
         ParseWindowPos(ReadSettingsText("WindowPos", "", 200), m_wpWindow);
         for (int k = 0; k < 5; ++k) {
             const std::string text = ReadSettingsText(kColorEntries[k], "", 200);
@@ -84,25 +123,17 @@ void CPurrlApp::LoadSettings() {
 
     store::HKEY key = nullptr;
     if (!OpenSettingsKey(&key)) return;  // first run: every member keeps its start value
-    QuerySettingsMember(key, "EnableSound", &m_bEnableSound);
-    QuerySettingsMember(key, "SoundClean", &m_nSoundClean);
-    QuerySettingsMember(key, "SoundShit", &m_nSoundShit);
-    QuerySettingsMember(key, "SoundSleepLong", &m_nSoundSleepLong);
-    QuerySettingsMember(key, "SoundWakeup", &m_nSoundWakeup);
-    QuerySettingsMember(key, "SoundYawn", &m_nSoundYawn);
-    QuerySettingsMember(key, "TestSound", &m_bTestSound);
-    QuerySettingsMember(key, "BackgroundImage", &m_bBackgroundImage);
-    QuerySettingsMember(key, "OutlineCat", &m_bOutlineCat);
-    QuerySettingsMember(key, "KeepOnTop", &m_bKeepOnTop);
-    QuerySettingsMember(key, "ChangeBackground", &m_bChangeBackground);
+    for (const StoredNumber& row : kNumbers)
+        QuerySettingsMember(key, row.registryName, &(this->*row.member));
     for (int k = 0; k < 5; ++k) {
         QuerySettingsMember(key, kColorValues[k][0], &m_colorMap[k].from);
         QuerySettingsMember(key, kColorValues[k][1], &m_colorMap[k].to);
     }
-    QuerySettingsText(key, "SoundUser", &m_strSoundUser);
-    if (QuerySettingsText(key, "BackgroundPicturePath", &m_strBackgroundPicturePath) &&
-        m_strBackgroundPicturePath.empty()) {
-        m_strBackgroundPicturePath = "./backgr.pur";
+    for (const StoredText& row : kTexts) {
+        std::string& text = this->*row.member;
+        if (QuerySettingsText(key, row.name, &text) && text.empty() && row.registryWhenEmpty) {
+            text = row.registryWhenEmpty;
+        }
     }
     std::string windowPos;
     if (QuerySettingsText(key, "WindowPos", &windowPos)) ParseWindowPos(windowPos, m_wpWindow);
@@ -112,19 +143,10 @@ void CPurrlApp::LoadSettings() {
 void CPurrlApp::SaveSettings() {
     const CSettingsSaveLock wholeSave;
     if (m_nPlatform == kPlatformWin32s) {
-        WriteSettingsNumber("EnableSound", m_bEnableSound);
-        WriteSettingsNumber("SoundClean", m_nSoundClean);
-        WriteSettingsNumber("SoundShit", m_nSoundShit);
-        WriteSettingsNumber("SoundSleepLong", m_nSoundSleepLong);
-        WriteSettingsNumber("SoundWakeup", m_nSoundWakeup);
-        WriteSettingsNumber("SoundYawn", m_nSoundYawn);
-        WriteSettingsNumber("SoundTest", m_bTestSound);
-        WriteSettingsNumber("BackgroundImage", m_bBackgroundImage);
-        WriteSettingsNumber("OutlineCat", m_bOutlineCat);
-        WriteSettingsNumber("KeepOnTop", m_bKeepOnTop);
-        WriteSettingsNumber("ChangeBackground", m_bChangeBackground);
-        WriteSettingsText("SoundUser", m_strSoundUser);
-        WriteSettingsText("BackgroundPicturePath", m_strBackgroundPicturePath);
+        for (const StoredNumber& row : kNumbers) {
+            WriteSettingsNumber(row.fileName, static_cast<UINT>(this->*row.member));
+        }
+        for (const StoredText& row : kTexts) WriteSettingsText(row.name, this->*row.member);
         WriteSettingsText("WindowPos", FormatWindowPos(m_wpWindow));
         for (int k = 0; k < 5; ++k) {
             const COLORREF from = m_colorMap[k].from;
@@ -140,24 +162,15 @@ void CPurrlApp::SaveSettings() {
 
     store::HKEY key = nullptr;
     if (!CreateSettingsKey(&key)) return;  // nothing is written; the store has logged why
-    SetSettingsNumber(key, "EnableSound", static_cast<UINT>(m_bEnableSound));
-    SetSettingsNumber(key, "SoundClean", static_cast<UINT>(m_nSoundClean));
-    SetSettingsNumber(key, "SoundShit", static_cast<UINT>(m_nSoundShit));
-    SetSettingsNumber(key, "SoundSleepLong", static_cast<UINT>(m_nSoundSleepLong));
-    SetSettingsNumber(key, "SoundWakeup", static_cast<UINT>(m_nSoundWakeup));
-    SetSettingsNumber(key, "SoundYawn", static_cast<UINT>(m_nSoundYawn));
-    SetSettingsNumber(key, "TestSound", static_cast<UINT>(m_bTestSound));
-    SetSettingsNumber(key, "BackgroundImage", static_cast<UINT>(m_bBackgroundImage));
-    SetSettingsNumber(key, "OutlineCat", static_cast<UINT>(m_bOutlineCat));
-    SetSettingsNumber(key, "KeepOnTop", static_cast<UINT>(m_bKeepOnTop));
-    SetSettingsNumber(key, "ChangeBackground", static_cast<UINT>(m_bChangeBackground));
+    for (const StoredNumber& row : kNumbers) {
+        SetSettingsNumber(key, row.registryName, static_cast<UINT>(this->*row.member));
+    }
     for (int k = 0; k < 5; ++k) {
         SetSettingsNumber(key, kColorValues[k][0], m_colorMap[k].from);
         SetSettingsNumber(key, kColorValues[k][1], m_colorMap[k].to);
     }
     SetSettingsNumber(key, "Version", kVersion);
-    SetSettingsText(key, "SoundUser", m_strSoundUser);
-    SetSettingsText(key, "BackgroundPicturePath", m_strBackgroundPicturePath);
+    for (const StoredText& row : kTexts) SetSettingsText(key, row.name, this->*row.member);
     SetSettingsText(key, "WindowPos", FormatWindowPos(m_wpWindow));
     store::RegCloseKey(key);
 }

@@ -3,6 +3,7 @@
 // cat's commands.
 #include "app/purrl_app.h"
 #include "app/shell_parts.h"
+#include "engine/cat_defaults.h"
 #include "engine/desktop_finder.h"
 #include "engine/platform_code.h"
 #include "platform/window/desktop_surface.h"
@@ -34,7 +35,7 @@ constexpr UINT kAppendedSystemItems = 7;
 void CPurrlApp::StartDesktopCat() {
     g_bDesktopStopped = FALSE;
     if (m_pShell && m_pShell->desktopSurface) m_pShell->desktopSurface->Show();
-    const UINT interval = m_pCat ? m_pCat->m_nUpdateFrequency : 120;
+    const UINT interval = m_pCat ? m_pCat->m_nUpdateFrequency : kCatDefaults.updateFrequency;
     const UINT timer = SetTimer(nullptr, 0, interval, DesktopTimerProc);
 
     if (m_pMainWnd) {

@@ -87,9 +87,7 @@ BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
     if (m_wpWindow.flags == kPlacementUnknown) {
         frame->ShowWindow(nCmdShow == SW_HIDE ? SW_SHOWNORMAL : nCmdShow);
     } else {
-        WINDOWPLACEMENT wp = m_wpWindow;
-        wp.length = 44;
-        frame->SetWindowPlacement(&wp);
+        frame->SetWindowPlacement(&m_wpWindow);
     }
     if (m_bKeepOnTop)
         frame->SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW);

@@ -10,6 +10,14 @@
 // What the Sound dialog asks of the application.
 class CSoundHost {
 public:
+    // The sound settings of a first run, before anything is stored: the
+    // application starts with these.
+    struct StartValues {
+        int clean, shit, sleepLong, wakeup, yawn;
+        BOOL enableSound, testSound;
+    };
+    static constexpr StartValues kStartValues{0, 0, 0, 1, 2, TRUE, TRUE};
+
     virtual ~CSoundHost() = default;
     // Plays a sound choice (0 none, 1 to 3 built in, 4 the user's file as the
     // application holds it) the way a cat event does: nothing while the

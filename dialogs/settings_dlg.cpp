@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/cat_defaults.h"
 #include "engine/factor_tenths.h"
 #include "platform/window/dialog/data_exchange.h"
 #include "res/resource_ids.h"
@@ -11,12 +12,10 @@ using namespace platform::window;
 
 namespace {
 
-// Trackbar ranges and the defaults "Set default" restores.
+// Trackbar ranges; "Set default" restores the cat's defaults.
 constexpr int kFreqMin = 10, kFreqMax = 1000, kFreqTic = 100;
 constexpr int kDistMin = 5, kDistMax = 40, kDistTic = 5;
 constexpr int kSizeMin = 10, kSizeMax = 30, kSizeStep = 5;
-constexpr int kDefaultFrequency = 120, kDefaultDistance = 12, kDefaultSize = 10;
-constexpr int kDefaultExtraDelay = 10;
 
 // The size factor and the size trackbar's position (tenths) in one place.
 float FactorFromPosition(int pos) {
@@ -133,11 +132,12 @@ void CSettingsDlg::OnKillFocusNumber(int nEditID, CSliderCtrl& slider) {
 
 void CSettingsDlg::OnSetDefault() {
     // The switches keep their states; nothing is validated or handed back.
-    m_ctlFreqSlider.SetPos(kDefaultFrequency);
-    m_ctlDistSlider.SetPos(kDefaultDistance);
-    m_ctlSizeSlider.SetPos(kDefaultSize);
-    m_ctlExtraSpin.SetPos(kDefaultExtraDelay);
-    m_ctlSizeLabel.SetWindowText(SizeLabel(FactorFromPosition(kDefaultSize)));
+    const int size = PositionFromValue(kCatDefaults.sizeTenths);
+    m_ctlFreqSlider.SetPos(PositionFromValue(kCatDefaults.updateFrequency));
+    m_ctlDistSlider.SetPos(PositionFromValue(kCatDefaults.travelDistance));
+    m_ctlSizeSlider.SetPos(size);
+    m_ctlExtraSpin.SetPos(PositionFromValue(kCatDefaults.extraDelay));
+    m_ctlSizeLabel.SetWindowText(SizeLabel(FactorFromPosition(size)));
     SetDlgItemInt(IDC_FREQ_EDIT, static_cast<UINT>(m_ctlFreqSlider.GetPos()));
     SetDlgItemInt(IDC_DIST_EDIT, static_cast<UINT>(m_ctlDistSlider.GetPos()));
 }

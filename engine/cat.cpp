@@ -53,6 +53,13 @@ constexpr IdleRow kIdleRows[] = {
     {112, 154, false, {}, 8},  // back to sleep
 };
 
+// A tick in `state` goes on with the idle behaviour, rather than chasing or
+// being startled: near the pointer, before a chase, or in the startle's
+// own states.
+bool GoesToBehaviour(int state, bool near) {
+    return near || state <= 0 || (state >= 50 && state <= 53);
+}
+
 const IdleRow* FindIdleRow(int state) {
     for (const IdleRow& row : kIdleRows)
         if (row.state == state) return &row;
@@ -69,19 +76,6 @@ bool Within(LONG a, LONG b, UINT limit) {
 
 CCat::CCat(CCatHost& app, std::function<int()> randomDrawsForTesting) : m_app(app) {
     LoadSprites();
-
-    m_nState = 0;
-    m_bTracking = FALSE;
-    m_ptPos = POINT{0, 0};
-    m_rectDrawn = RECT{0, 0, 0, 0};
-    m_nBreathsSinceExtra = 0;
-    m_nBreaths = 0;
-
-    m_nTravelDistance = 12;
-    m_nUpdateFrequency = 120;
-    m_nExtraDelay = 10;
-    m_fFactor = 1.0f;
-    m_crColor = 0x00800000;
 
     m_nPlatform = m_app.GetPlatform();
 
@@ -160,7 +154,7 @@ void CCat::Step(Window* pSurface, BOOL bInWindow) {
                       Within(target.y, m_ptPos.y, m_nTravelDistance);
     m_bLastNear = near ? TRUE : FALSE;
 
-    if (near || m_nState <= 0 || (m_nState >= 50 && m_nState <= 53))
+    if (GoesToBehaviour(m_nState, near))
         BehaviourStep(surface);
     else if (m_nState == 1 || m_nState == 2)
         ChaseStep(target, surface);
@@ -173,7 +167,7 @@ bool CCat::CountsOnly(int state, bool near) const {
     // The order of Step: the erase before a chase, then the branch taken,
     // then a state without a row of its own.
     if (state <= 2 && !m_bTracking) return false;
-    if (!(near || state <= 0 || (state >= 50 && state <= 53))) return false;
+    if (!GoesToBehaviour(state, near)) return false;
     return FindIdleRow(state) == nullptr;
 }
 

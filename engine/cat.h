@@ -11,8 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/cat_defaults.h"
 #include "engine/cat_host.h"
 #include "engine/cat_random.h"
+#include "engine/factor_tenths.h"
 #include "platform/base/wintypes.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
@@ -82,13 +84,13 @@ public:
     int m_nExtraThreshold = 0;
     int m_nBreathsSinceExtra = 0;
     int m_nBreaths = 0;
-    UINT m_nTravelDistance = 12;
-    UINT m_nUpdateFrequency = 120;
-    UINT m_nExtraDelay = 10;
-    BOOL m_bTracking = FALSE;
-    COLORREF m_crColor = 0x00800000;
+    UINT m_nTravelDistance = kCatDefaults.travelDistance;
+    UINT m_nUpdateFrequency = kCatDefaults.updateFrequency;
+    UINT m_nExtraDelay = kCatDefaults.extraDelay;
+    BOOL m_bTracking = kCatDefaults.tracking;
+    COLORREF m_crColor = kCatDefaults.color;
     int m_nState = 0;
-    float m_fFactor = 1.0f;
+    float m_fFactor = FactorFromTenths(kCatDefaults.sizeTenths);
 
     // The generator behind the yawn thresholds, seeded at construction.
     CCatRandom m_random;

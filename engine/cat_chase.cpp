@@ -97,6 +97,14 @@ POINT Span::Nearest(POINT p) const {
             ToLong(std::clamp<std::int64_t>(p.y, ylo, yhi))};
 }
 
+// Where the cat may stand in both areas; nothing when they do not meet.
+std::optional<Span> Overlap(const Span& a, const Span& b) {
+    const Span both{std::max(a.xlo, b.xlo), std::min(a.xhi, b.xhi), std::max(a.ylo, b.ylo),
+                    std::min(a.yhi, b.yhi)};
+    if (both.xlo > both.xhi || both.ylo > both.yhi) return std::nullopt;
+    return both;
+}
+
 // On a monitor smaller than the box the far limit wins, as on one surface.
 std::vector<Span> CatSpans(const std::vector<RECT>& monitors, float factor) {
     const LONG margin = SaturateToLong(factor * 32.0f);
@@ -139,13 +147,6 @@ POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor
 }
 
 namespace {
-
-std::optional<Span> Overlap(const Span& a, const Span& b) {
-    const Span both{std::max(a.xlo, b.xlo), std::min(a.xhi, b.xhi), std::max(a.ylo, b.ylo),
-                    std::min(a.yhi, b.yhi)};
-    if (both.xlo > both.xhi || both.ylo > both.yhi) return std::nullopt;
-    return both;
-}
 
 // A way through several shown areas (monitors in a staircase, say), when
 // no area the cat is in meets one the target is in: the shortest chain of
@@ -213,10 +214,9 @@ POINT ChaseWaypoint(POINT pos, POINT target, const std::vector<RECT>& monitors, 
         if (!from.Holds(pos)) continue;
         for (const Span& to : spans) {
             if (!to.Holds(target)) continue;
-            const Span both{std::max(from.xlo, to.xlo), std::min(from.xhi, to.xhi),
-                            std::max(from.ylo, to.ylo), std::min(from.yhi, to.yhi)};
-            if (both.xlo > both.xhi || both.ylo > both.yhi) continue;
-            const POINT via = both.Nearest(pos);
+            const std::optional<Span> both = Overlap(from, to);
+            if (!both) continue;
+            const POINT via = both->Nearest(pos);
             const double length = Distance(pos, via) + Distance(via, target);
             if (!found || length < bestLength) {
                 found = true;

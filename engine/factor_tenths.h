@@ -6,7 +6,7 @@
 
 #include "platform/base/wintypes.h"
 
-inline float FactorFromTenths(UINT tenths) {
+constexpr float FactorFromTenths(UINT tenths) {
     return static_cast<float>(tenths) * 0.1f;
 }
 

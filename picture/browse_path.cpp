@@ -1,21 +1,14 @@
 #include "picture/browse_path.h"
 
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 #include "platform/files/find.h"
+#include "platform/files/full_path.h"
 
 namespace picture {
 namespace {
-
-std::string WorkingDirectory() {
-    std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-    return cwd ? std::string(cwd.get()) : std::string();
-}
 
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -58,7 +51,8 @@ int CompareNatural(const std::string& a, const std::string& b) {
 
 std::string NormalDirectory(const std::string& path) {
     std::string absolute = path;
-    if (!path.empty() && path.front() != '/') absolute = WorkingDirectory() + "/" + path;
+    if (!path.empty() && path.front() != '/')
+        absolute = platform::files::WorkingDirectory() + "/" + path;
     std::vector<std::string> parts;
     std::size_t i = 0;
     while (i <= absolute.size()) {

@@ -72,7 +72,6 @@ void StoreOnUnexpectedExit() {
     if (!app) return;
     g_pRunningApp = nullptr;
     WINDOWPLACEMENT wp{};
-    wp.length = 44;
     if (app->m_pMainWnd && app->m_pMainWnd->IsWindow() && app->m_pMainWnd->GetWindowPlacement(&wp))
         app->m_wpWindow = wp;
     // The cat's parameters and the application's settings in one save.

@@ -1,6 +1,7 @@
 #include "ui/main_frame.h"
 
 #include "app/autostart.h"
+#include "engine/cat_defaults.h"
 #include "platform/base/log.h"
 #include "platform/window/message.h"
 #include "platform/window/view.h"
@@ -69,7 +70,8 @@ void CMainFrame::OnSize(UINT nType, int /*cx*/, int /*cy*/) {
     if (m_app.m_bKeepOnTop)
         SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW);
     m_app.StopDesktopCat();
-    if (View* view = CatView()) view->SetTimer(kCatTimerId, cat ? cat->m_nUpdateFrequency : 120);
+    if (View* view = CatView())
+        view->SetTimer(kCatTimerId, cat ? cat->m_nUpdateFrequency : kCatDefaults.updateFrequency);
     ShowWindow(SW_RESTORE);
 }
 
@@ -103,7 +105,6 @@ void CMainFrame::OnOpenWindow() {
 
 BOOL CMainFrame::DestroyWindow() {
     WINDOWPLACEMENT wp{};
-    wp.length = 44;
     if (GetWindowPlacement(&wp)) m_app.m_wpWindow = wp;
     return FrameWnd::DestroyWindow();
 }

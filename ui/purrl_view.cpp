@@ -91,7 +91,6 @@ void CPurrlView::OnCatSettings() {
     // The cat is on the desktop while the main window is minimised.
     platform::window::FrameWnd* frame = GetParentFrame();
     WINDOWPLACEMENT wp{};
-    wp.length = 44;
     const bool desktop =
         frame && frame->GetWindowPlacement(&wp) && wp.showCmd == platform::window::SW_SHOWMINIMIZED;
     if (desktop)
@@ -119,7 +118,7 @@ void CPurrlView::FreeBackground() {
     m_pPicture.reset();
 }
 
-void CPurrlView::LoadBackground(const std::string& path) {
+void CPurrlView::LoadBackground(const std::string& path, bool recordOpened) {
     platform::files::DiskFile file;
     try {
         file.Open(path);
@@ -131,7 +130,9 @@ void CPurrlView::LoadBackground(const std::string& path) {
         FreeBackground();
         return;
     }
-    m_app.m_strBackgroundPicturePath = RecordedPath(file.GetFilePath(), m_app.m_strDataFolder);
+    if (recordOpened) {
+        m_app.m_strBackgroundPicturePath = RecordedPath(file.GetFilePath(), m_app.m_strDataFolder);
+    }
 
     m_pPicture = std::make_unique<CDIB>();
     BOOL bRead = FALSE;
@@ -151,8 +152,17 @@ void CPurrlView::LoadBackground(const std::string& path) {
 }
 
 void CPurrlView::SetBackground(const std::string& path) {
+    ShowBackground(path, true);
+}
+
+void CPurrlView::KeepBackground(const std::string& path) {
+    m_app.m_strBackgroundPicturePath = path;
+    ShowBackground(path, false);
+}
+
+void CPurrlView::ShowBackground(const std::string& path, bool recordOpened) {
     FreeBackground();
-    LoadBackground(path);
+    LoadBackground(path, recordOpened);
     OnActivateView(TRUE, nullptr, nullptr);
     InvalidateRect(nullptr, TRUE);
     // Nothing in this window layer paints an invalid area later by itself

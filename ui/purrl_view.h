@@ -32,13 +32,17 @@ public:
     void OnUpdateCatTrack(platform::window::CCmdUI* pCmdUI);
     void OnCatSettings();
 
-    // Loads the picture file at `path` and makes its palette. A file that
-    // opens records its full path as the application's picture path, even
-    // when it then turns out not to be a picture. Expects no picture held.
-    void LoadBackground(const std::string& path);
+    // Loads the picture file at `path` and makes its palette. With
+    // `recordOpened`, a file that opens records its full path as the
+    // application's picture path, even when it then turns out not to be a
+    // picture. Expects no picture held.
+    void LoadBackground(const std::string& path, bool recordOpened = true);
     // Shows the picture at `path` instead of the current one (also when it
     // is the same file: it is read again) and repaints the whole window.
     void SetBackground(const std::string& path) override;
+    // The same, and `path` as given becomes the application's picture path,
+    // whether or not the file opens.
+    void KeepBackground(const std::string& path) override;
     // Realises the picture's palette in a context of this window; returns
     // how many system palette entries changed.
     int RealizePicturePalette(BOOL forceBackground);
@@ -70,6 +74,7 @@ protected:
 
 private:
     void FreeBackground();
+    void ShowBackground(const std::string& path, bool recordOpened);
 
     CPurrlApp& m_app;
     // The picture shown, or none; its palette exists only with a picture.

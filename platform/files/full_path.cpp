@@ -7,12 +7,13 @@
 #include <vector>
 
 namespace platform::files {
-namespace {
 
 std::string WorkingDirectory() {
     std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
     return cwd ? std::string(cwd.get()) : std::string();
 }
+
+namespace {
 
 // "/a//b/./c" -> "/a/b/c". ".." stays: without the file system it cannot be
 // resolved correctly across symbolic links.

@@ -13,6 +13,10 @@ namespace platform::files {
 // with "." components and doubled separators removed. An empty path gives "".
 std::string FullPath(const std::string& path);
 
+// The process's working directory; "" when it cannot be read (removed, or
+// too long a path).
+std::string WorkingDirectory();
+
 // The directory part of a path: everything before its last "/" (so "/a.pur"
 // gives "" and "a.pur" gives "" too).
 std::string DirectoryOf(const std::string& path);

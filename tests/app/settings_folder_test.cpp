@@ -11,6 +11,7 @@
 
 #include "platform/store/registry_text.h"
 #include "settings_fixture.h"
+#include "tests/files/unprivileged.h"
 
 using namespace settingstest;
 
@@ -88,34 +89,35 @@ TEST_F(SettingsFolderTest, TwoCopiesSavingAtOnceNeverBlend) {
 // A folder made read-only by the user: the save fails quietly (one line in
 // the log), leaves the stored settings as they were and no stray file.
 TEST_F(SettingsFolderTest, AReadOnlyFolderKeepsTheStoredSettings) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    for (const int platform : {kRegistry, kFile}) {
-        SCOPED_TRACE(platform);
-        CPurrlApp app;
-        app.m_nPlatform = platform;
-        app.m_nSoundClean = 3;
-        app.SaveSettings();
-        MakeCat(platform).reset();
-        const std::string reg = RegText(), ini = IniText();
+    testuser::AsUnprivilegedUser({Folder().parent_path().string()}, [&] {
+        for (const int platform : {kRegistry, kFile}) {
+            SCOPED_TRACE(platform);
+            CPurrlApp app;
+            app.m_nPlatform = platform;
+            app.m_nSoundClean = 3;
+            app.SaveSettings();
+            MakeCat(platform).reset();
+            const std::string reg = RegText(), ini = IniText();
 
-        ASSERT_EQ(chmod(Folder().c_str(), 0500), 0);
-        app.m_nSoundClean = 4;
-        app.SaveSettings();
-        auto cat = MakeCat(platform);
-        cat->m_nTravelDistance = 30;
-        cat.reset();
-        ASSERT_EQ(chmod(Folder().c_str(), 0700), 0);
+            ASSERT_EQ(chmod(Folder().c_str(), 0500), 0);
+            app.m_nSoundClean = 4;
+            app.SaveSettings();
+            auto cat = MakeCat(platform);
+            cat->m_nTravelDistance = 30;
+            cat.reset();
+            ASSERT_EQ(chmod(Folder().c_str(), 0700), 0);
 
-        EXPECT_EQ(RegText(), reg);
-        EXPECT_EQ(IniText(), ini);
-        EXPECT_TRUE(Logged("could not write")) << "the reason is logged";
-        CPurrlApp loaded;
-        loaded.m_nPlatform = platform;
-        loaded.LoadSettings();
-        EXPECT_EQ(loaded.m_nSoundClean, 3);
-        EXPECT_EQ(MakeCat(platform)->m_nTravelDistance, 12u);
-    }
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"purrl.ini", "user.reg"}));
+            EXPECT_EQ(RegText(), reg);
+            EXPECT_EQ(IniText(), ini);
+            EXPECT_TRUE(Logged("could not write")) << "the reason is logged";
+            CPurrlApp loaded;
+            loaded.m_nPlatform = platform;
+            loaded.LoadSettings();
+            EXPECT_EQ(loaded.m_nSoundClean, 3);
+            EXPECT_EQ(MakeCat(platform)->m_nTravelDistance, 12u);
+        }
+        EXPECT_EQ(FolderNames(), (std::vector<std::string>{"purrl.ini", "user.reg"}));
+    });
 }
 
 }  // namespace

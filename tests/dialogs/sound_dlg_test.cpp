@@ -12,6 +12,7 @@
 #include "dialog_fakes.h"
 #include "platform/module/module.h"
 #include "res/resource_ids.h"
+#include "sound_start.h"
 
 using namespace platform::window;
 using namespace dialog_fakes;
@@ -41,15 +42,7 @@ class SoundDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetResourceModule(platform::module::GetModuleHandleA(nullptr));
-        // The application's defaults.
-        dlg.m_nSoundClean = 0;
-        dlg.m_nSoundShit = 0;
-        dlg.m_nSoundSleepLong = 0;
-        dlg.m_nSoundWakeup = 1;
-        dlg.m_nSoundYawn = 2;
-        dlg.m_strSoundUser = "/home/user/purr.wav";
-        dlg.m_bEnableSound = TRUE;
-        dlg.m_bTestSound = TRUE;
+        FillAsFirstRun(dlg);
     }
 
     INT_PTR Run(std::function<void(CDialog&)> script) {

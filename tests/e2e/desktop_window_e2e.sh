@@ -21,27 +21,13 @@ icons=${3:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
 e2e_need_tools Xvfb openbox tint2 xdotool xwininfo xprop xsetroot import convert
-[ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
 [ -x "$icons" ] || { echo "FAIL: no desktop window helper at $icons"; exit 1; }
-purrl=$(realpath "$purrl")
 icons=$(realpath "$icons")
-art=$(realpath -m "$art")
-rm -rf "$art"
-e2e_private_home "$art/home"
-
-failures=()
-purrl_pid=
+e2e_fresh_run
 icons_pid=
-session_pidfile=
-cleanup() {
-  [ -n "$icons_pid" ] && kill "$icons_pid" 2>/dev/null
-  e2e_cleanup
-}
-trap cleanup EXIT
+trap 'e2e_cleanup icons_pid' EXIT
 
-out=$("$here/xsession.sh" start --size 1280x800) || { echo "FAIL: the X desktop did not start"; exit 1; }
-read -r DISPLAY session_pidfile <<<"$out"
-export DISPLAY
+e2e_start_desktop --size 1280x800
 green='#2e8b57'
 sleep 0.3
 shot 00-bare
@@ -106,9 +92,5 @@ poll 50 managed yes || fail "with the desktop window back, the surface is not ma
 cat_above "$green" 03-desktop-window-back
 
 # 4. The end.
-kill -TERM "$purrl_pid"
-wait "$purrl_pid"
-code=$?
-purrl_pid=
-[ "$code" = 0 ] || fail "SIGTERM ended the program with code $code"
+e2e_term_ends_cleanly
 finish

@@ -126,7 +126,6 @@ sleep 1
 shot 01-window
 # ---------------------------------------------------------------- step 1
 xdotool windowminimize "$main"
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # Back on screen: some window managers keep a minimised window mapped.
 shown() { viewable "$1" && ! iconic "$1"; }
 surface_id() { xdotool search --name '^Purrl! desktop$' 2>/dev/null | head -n1; }

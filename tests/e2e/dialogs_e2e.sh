@@ -27,8 +27,7 @@ failures=()
 purrl_pid=
 session_pidfile=
 shotno=0
-fail() { echo "FAIL: $*"; failures+=("$*"); }
-shot() { shotno=$((shotno + 1)); import -window root "$art/$(printf %02d "$shotno")-$1.png" 2>/dev/null; }
+last_shot=
 poll() {
   local n=$1; shift
   for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
@@ -76,9 +75,7 @@ wait_gone() {
 }
 value_of() { sed -n "s/^\"$1\"=//p" "$reg" | tr -d '\r'; }
 
-out=$("$here/xsession.sh" start) || { echo "FAIL: the X desktop did not start"; exit 1; }
-read -r DISPLAY session_pidfile <<<"$out"
-export DISPLAY
+e2e_start_desktop
 
 # ------------------------------------------------------------- 1. Settings
 start_purrl 1

@@ -8,16 +8,12 @@ set -uo pipefail
 
 purrl=${1:?usage: display_gone.sh PURRL_BINARY WORK_DIR}
 work=${2:?usage: display_gone.sh PURRL_BINARY WORK_DIR}
-for t in Xvfb xdotool; do
-  command -v "$t" >/dev/null 2>&1 || { echo "SKIP: $t is not installed"; exit 77; }
-done
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/e2e_common.sh"
+e2e_need_tools Xvfb xdotool
 purrl=$(realpath "$purrl")
 rm -rf "$work"
-mkdir -p "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-export DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+e2e_private_home "$work"
 reg=$XDG_CONFIG_HOME/purrl/user.reg
 
 xvfb_pid=
@@ -28,25 +24,14 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-poll() {  # tenths of a second, command...
-  local n=$1; shift
-  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 -u "$fd" num || fail "Xvfb did not start"
-export DISPLAY=:$num
+e2e_bare_display "$work/xvfb.log"
 
 "$purrl" >"$work/purrl.log" 2>&1 &
 purrl_pid=$!
-window() { xdotool search --onlyvisible --name '^Purrl!$' 2>/dev/null | head -1; }
-poll 100 bash -c '[ -n "$(xdotool search --onlyvisible --name "^Purrl!\$" 2>/dev/null)" ]' ||
-  fail "the main window did not come up"
+poll 100 main_shown || fail "the main window did not come up"
 # Moved, so that the stored place is the window's own and not a default.
-xdotool windowmove "$(window)" 150 120
+xdotool windowmove "$(main_window)" 150 120
 sleep 1
 
 kill "$xvfb_pid"

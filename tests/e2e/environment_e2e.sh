@@ -39,11 +39,7 @@ cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
 }
 trap cleanup EXIT
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 -u "$fd" num || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=:$num
+e2e_bare_display "$work/xvfb.log"
 
 # start NAME FOLDER ENV...: runs the laid-out program from FOLDER with the
 # environment changed so, until its window shows, then ends it as a logout
@@ -53,7 +49,7 @@ start() {
   shift 2
   (cd "$folder" && exec env "$@" "$prefix/bin/purrl") >"$work/$name.log" 2>&1 &
   purrl_pid=$!
-  if ! poll 150 bash -c '[ -n "$(xdotool search --onlyvisible --name "^Purrl!\$" 2>/dev/null)" ]'; then
+  if ! poll 150 main_shown; then
     fail "$name: the main window did not come up"
   fi
   sleep 1

@@ -66,9 +66,7 @@ cleanup() {
 trap cleanup EXIT
 . "$here/sni_common.sh"
 
-out=$("$here/xsession.sh" start --no-panel) || { echo "FAIL: the X desktop did not start"; exit 1; }
-read -r DISPLAY session_pidfile <<<"$out"
-export DISPLAY
+e2e_start_desktop --no-panel
 
 lxqt-panel >"$art/panel.log" 2>&1 &
 panel_pid=$!

@@ -18,20 +18,10 @@ art=${2:?usage: monitors_e2e.sh PURRL_BINARY ARTIFACT_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
 e2e_need_tools Xvfb openbox xdotool xdpyinfo xrandr xsetroot import convert
-[ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
-purrl=$(realpath "$purrl")
-art=$(realpath -m "$art")
-rm -rf "$art"
-e2e_private_home "$art/home"
-
-failures=()
-purrl_pid=
-session_pidfile=
+e2e_fresh_run
 trap e2e_cleanup EXIT
 
-out=$("$here/xsession.sh" start --no-panel --size 3200x1080) || { echo "FAIL: the X desktop did not start"; exit 1; }
-read -r DISPLAY session_pidfile <<<"$out"
-export DISPLAY
+e2e_start_desktop --no-panel --size 3200x1080
 # The root's own monitor becomes the left one; the right one has no output.
 xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null 2>&1
 xrandr --setmonitor right 1280/338x1024/270+1920+0 none >/dev/null 2>&1
@@ -53,14 +43,7 @@ echo "desktop colour $desk"
 
 # Settled at the bottom of the left monitor (the target is 10 px left of and
 # 30 px above the pointer).
-settled=0
-for _ in $(seq 100); do
-  shot peek
-  read -r n bb <<<"$(changed "$art/peek.png" "$desk" 1500 900 420 180)"
-  if [ "$n" -ge 60 ]; then settled=1; break; fi
-  sleep 0.1
-done
-[ $settled = 1 ] || { fail "no cat at the bottom of the left monitor"; finish; }
+cat_shows 100 60 "$desk" 1500 900 420 180 || { fail "no cat at the bottom of the left monitor"; finish; }
 sleep 2
 shot 01-settled-left
 echo "cat at the bottom of the left monitor: $(changed "$art/01-settled-left.png" "$desk" 1500 900 420 180)"
@@ -69,14 +52,7 @@ echo "cat at the bottom of the left monitor: $(changed "$art/01-settled-left.png
 # straight line there runs below the right monitor's bottom edge.
 xdotool mousemove 3000 1000
 arrived=0
-for i in $(seq -w 1 80); do
-  shot "crossing-$i"
-  read -r n bb <<<"$(changed "$art/crossing-$i.png" "$desk" 1920 1024 1280 56)"
-  [ "$n" -eq 0 ] || fail "crossing sample $i: $n cat pixels (box $bb within it) in the area no monitor shows"
-  read -r m _ <<<"$(changed "$art/crossing-$i.png" "$desk" 2880 880 300 144)"
-  if [ "$m" -ge 60 ]; then arrived=1; break; fi
-  sleep 0.2
-done
+cross_the_gap 80 "$desk" 2880 880 300 144 && arrived=1
 echo "samples taken: $i"
 [ $arrived = 1 ] || fail "the cat did not arrive at the pointer on the right monitor"
 

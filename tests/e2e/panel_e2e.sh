@@ -19,15 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
 e2e_need_tools Xvfb openbox tint2 xdotool xdpyinfo xwininfo xprop xsetroot import convert compare
 [ ${#session_args[@]} -gt 0 ] && e2e_need_tools picom
-[ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
-purrl=$(realpath "$purrl")
-art=$(realpath -m "$art")
-rm -rf "$art"
-e2e_private_home "$art/home"
-
-failures=()
-purrl_pid=
-session_pidfile=
+e2e_fresh_run
 trap e2e_cleanup EXIT
 # differing A B X Y W H -> number of pixels of the area that differ.
 differing() {
@@ -35,9 +27,7 @@ differing() {
   compare -metric AE "${1}[$g]" "${2}[$g]" null: 2>&1 | cut -d' ' -f1
 }
 
-out=$("$here/xsession.sh" start "${session_args[@]}" --size 1280x800) || { echo "FAIL: the X desktop did not start"; exit 1; }
-read -r DISPLAY session_pidfile <<<"$out"
-export DISPLAY
+e2e_start_desktop "${session_args[@]}" --size 1280x800
 panel=$(xdotool search --class tint2 2>/dev/null | head -n1)
 [ -n "$panel" ] || { fail "no panel"; finish; }
 eval "$(xwininfo -id "$panel" | awk '/Absolute upper-left X/{print "px="$4} /Absolute upper-left Y/{print "py="$4}
@@ -58,14 +48,7 @@ xdotool windowminimize "$main"
 
 # The cat arrives just above the panel (the part of it over the panel is
 # hidden behind it).
-arrived=0
-for _ in $(seq 150); do
-  shot peek
-  read -r n _ <<<"$(changed "$art/peek.png" "$desk" 540 $((py - 48)) 200 48)"
-  if [ "$n" -ge 20 ]; then arrived=1; break; fi
-  sleep 0.1
-done
-[ $arrived = 1 ] || { fail "no cat on the desktop above the panel"; finish; }
+cat_shows 150 20 "$desk" 540 $((py - 48)) 200 48 || { fail "no cat on the desktop above the panel"; finish; }
 
 surface=$(xdotool search --name '^Purrl! desktop$' 2>/dev/null | head -n1)
 [ -n "$surface" ] || fail "no desktop surface window"

@@ -25,41 +25,21 @@ reg=$XDG_CONFIG_HOME/purrl/user.reg
 
 purrl_pid=
 session_pidfile=
-cleanup() {
-  if [ -n "$purrl_pid" ]; then
-    kill -9 "$purrl_pid" 2>/dev/null
-    wait "$purrl_pid" 2>/dev/null
-  fi
-  [ -n "$session_pidfile" ] && "$here/xsession.sh" stop "$session_pidfile"
-}
-trap cleanup EXIT
+trap e2e_cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-out=$("$here/xsession.sh" start "${session_args[@]}") || fail "the X desktop did not start"
-read -r DISPLAY session_pidfile <<<"$out"
-export DISPLAY
+e2e_start_desktop "${session_args[@]}"
 
 # The frame (the window manager's decoration around the client) as "x y w h".
 frame_geom() {
   local x y w h l r t b
-  read -r x y w h <<<"$(xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF}
-    /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}')"
+  read -r x y w h <<<"$(geom "$1")"
   read -r l r t b <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null |
     grep -o '[0-9]*, [0-9]*, [0-9]*, [0-9]*' | tr -d ,)"
   [ -n "$x" ] && [ -n "$l" ] && echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 # The frame once the window manager has stopped moving it.
-settled_frame() {
-  local a b
-  a=$(frame_geom "$1")
-  for _ in $(seq 20); do
-    sleep 0.15
-    b=$(frame_geom "$1")
-    [ -n "$b" ] && [ "$a" = "$b" ] && { echo "$b"; return 0; }
-    a=$b
-  done
-  echo "$b"
-}
+settled_frame() { settled 20 0.15 frame_geom "$1"; }
 window_pos() { sed -n 's/^"WindowPos"="\(.*\)"\r\{0,1\}$/\1/p' "$reg"; }
 start() {
   "$purrl" >>"$work/purrl-$1.log" 2>&1 &

@@ -25,72 +25,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 tools=(Xvfb openbox tint2 xdotool xdpyinfo xwininfo xprop xsetroot xmessage import convert)
 [ $compositor = 1 ] && tools+=(picom)
-for t in "${tools[@]}"; do
-  if ! command -v "$t" >/dev/null 2>&1; then
-    echo "SKIP: $t is not installed (scripts/debian-packages.txt lists the X desktop's tools)"
-    exit 77
-  fi
-done
-[ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
-# Absolute: the program makes its data folder the working directory.
-purrl=$(realpath "$purrl")
-art=$(realpath -m "$art")
-
-rm -rf "$art"
-mkdir -p "$art"
+e2e_need_tools "${tools[@]}"
+e2e_fresh_run
 home=$art/home
-e2e_private_home "$home"
 reg=$XDG_CONFIG_HOME/purrl/user.reg
 
 # ---------------------------------------------------------------- helpers
-failures=()
 step=0
 shotno=0
 last_shot=
-purrl_pid=
 xmessage_pid=
-session_pidfile=
 
-cleanup() {
-  [ -n "$xmessage_pid" ] && kill "$xmessage_pid" 2>/dev/null
-  if [ -n "$purrl_pid" ]; then
-    kill -9 "$purrl_pid" 2>/dev/null
-    wait "$purrl_pid" 2>/dev/null
-  fi
-  [ -n "$session_pidfile" ] && "$here/xsession.sh" stop "$session_pidfile"
-}
-trap cleanup EXIT
-
-say() { echo "[step $step] $*"; }
-# A failed check is recorded and the run goes on where that still means
-# something; `die` ends the run when the rest depends on what failed.
-fail() {
-  local msg="step $step: $*${last_shot:+ (screenshot: $last_shot)}"
-  echo "FAIL $msg"
-  failures+=("$msg")
-}
-die() {
-  fail "$@"
-  finish
-}
-finish() {
-  echo "artifacts: $art"
-  if [ ${#failures[@]} -gt 0 ]; then
-    echo "${#failures[@]} check(s) failed:"
-    printf '  %s\n' "${failures[@]}"
-    exit 1
-  fi
-  echo "PASS"
-  exit 0
-}
-
-shot() {
-  shotno=$((shotno + 1))
-  last_shot=$(printf '%s/%02d-%s.png' "$art" "$shotno" "$1")
-  import -window root "$last_shot" 2>/dev/null || echo "(screenshot $last_shot failed)"
-}
-# A screenshot for polling, overwritten each time.
-peek() { import -window root "$art/peek.png" 2>/dev/null; }
+trap 'e2e_cleanup xmessage_pid' EXIT
 
 # poll TENTHS CMD...: runs CMD every 0.1 s (plus its own time) until it
 # succeeds or the time is up.
@@ -105,26 +51,8 @@ poll() {
   done
 }
 
-# Client geometry of a window: "x y w h" in screen pixels.
-geom() {
-  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-    /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'
-}
-map_state() { xwininfo -id "$1" 2>/dev/null | awk '/Map State/{print $NF}'; }
-viewable() { [ "$(map_state "$1")" = IsViewable ]; }
-unmapped() { [ "$(map_state "$1")" != IsViewable ]; }
 # Geometry once the window manager has stopped moving the window.
-settled_geom() {
-  local a b
-  a=$(geom "$1")
-  for _ in $(seq 30); do
-    sleep 0.2
-    b=$(geom "$1")
-    [ -n "$b" ] && [ "$a" = "$b" ] && { echo "$b"; return 0; }
-    a=$b
-  done
-  echo "$b"
-}
+settled_geom() { settled 30 0.2 geom "$1"; }
 near() { local d=$(($1 - $2)); [ ${d#-} -le "${3:-2}" ]; }
 
 # changed IMG REF X Y W H -> "COUNT BBOX": how many pixels of the box differ
@@ -148,18 +76,9 @@ changed() {
   fi
 }
 
-purrl_alive() { [ -n "$purrl_pid" ] && kill -0 "$purrl_pid" 2>/dev/null; }
 start_purrl() {
   "$purrl" >>"$art/purrl-$1.log" 2>&1 &
   purrl_pid=$!
-}
-# Waits for the program to end by itself; sets exit_code.
-wait_exit() {
-  exit_code=
-  poll "$1" bash -c "! kill -0 $purrl_pid 2>/dev/null" || return 1
-  wait "$purrl_pid"
-  exit_code=$?
-  purrl_pid=
 }
 find_main_window() {
   main=$(timeout 15 xdotool search --sync --onlyvisible --name '^Purrl!$' 2>/dev/null | head -n1)
@@ -189,9 +108,7 @@ taskbar_entries() {
 # ---------------------------------------------------------------- session
 session_args=()
 [ $compositor = 1 ] && session_args=(--compositor)
-out=$("$here/xsession.sh" start "${session_args[@]}") || { echo "FAIL: the X desktop did not start"; exit 1; }
-read -r DISPLAY session_pidfile <<<"$out"
-export DISPLAY
+e2e_start_desktop "${session_args[@]}"
 screen_w=$(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1]}')
 screen_h=$(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[2]}')
 panel=$(xdotool search --class tint2 2>/dev/null | head -n1)
@@ -279,12 +196,7 @@ peek
 desk=$(pixel "$art/peek.png" 4 $((panel_top / 2)))
 say "desktop colour $desk"
 dbox_x=$((pdx - 10 - 48)) dbox_y=$((pdy - 30 - 48)) dbox_w=128 dbox_h=128
-on_desktop() {
-  peek
-  read -r n bb <<<"$(changed "$art/peek.png" "$desk" $dbox_x $dbox_y $dbox_w $dbox_h)"
-  [ "$n" -ge 60 ]
-}
-if poll 60 on_desktop; then
+if cat_shows 60 60 "$desk" $dbox_x $dbox_y $dbox_w $dbox_h; then
   shot desktop-cat
   say "cat on the desktop at $bb ($n pixels), pointer at $pdx,$pdy"
   [[ $bb =~ ^([0-9]+)x([0-9]+) ]] && [ "${BASH_REMATCH[1]}" -le 64 ] && [ "${BASH_REMATCH[2]}" -le 64 ] ||
@@ -344,9 +256,7 @@ shot cat-under-ordinary
 # A click on the window's button must reach it through the desktop surface.
 okx=$((mx + 18)) oky=$((my + mh - 18))
 xdotool mousemove $okx $oky click 1
-if poll 50 bash -c "! kill -0 $xmessage_pid 2>/dev/null"; then
-  wait "$xmessage_pid"
-  rc=$?
+if ended 50 "$xmessage_pid"; then
   xmessage_pid=
   [ $rc = 0 ] || fail "the ordinary window ended with code $rc instead of 0 (its ok button)"
 else
@@ -357,12 +267,7 @@ else
   xmessage_pid=
 fi
 # With the window gone, the cat it hid is in sight where it was.
-uncovered() {
-  peek
-  read -r n bb <<<"$(changed "$art/peek.png" "$desk" $fx $fy $fw $fh)"
-  [ "$n" -ge 60 ]
-}
-if poll 30 uncovered; then
+if cat_shows 30 60 "$desk" $fx $fy $fw $fh; then
   shot cat-uncovered
   say "cat under the ordinary window at $bb"
   desk_cat=$bb

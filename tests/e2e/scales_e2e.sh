@@ -29,16 +29,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
 e2e_need_tools Xvfb openbox xdotool xdpyinfo xrandr xsetroot import convert
 [ "${4:-}" = --compositor ] && e2e_need_tools picom
-[ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
-purrl=$(realpath "$purrl")
-art=$(realpath -m "$art")
-rm -rf "$art"
-e2e_private_home "$art/home"
+e2e_fresh_run
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
-
-failures=()
-purrl_pid=
-session_pidfile=
 trap e2e_cleanup EXIT
 # changed IMG BASE X Y W H -> "COUNT WxH+X+Y" of pixels differing from BASE,
 # a colour or a picture of the same screen without the cat (the box
@@ -109,9 +101,7 @@ case $mode in
   mixed | mixed_reversed) size=3200x1080 ;;
   *) echo "scales_e2e.sh: unknown mode $mode" >&2; exit 2 ;;
 esac
-out=$("$here/xsession.sh" start "${session_args[@]}" --size "$size") || { echo "FAIL: the X desktop did not start"; exit 1; }
-read -r DISPLAY session_pidfile <<<"$out"
-export DISPLAY
+e2e_start_desktop "${session_args[@]}" --size "$size"
 left_k=2 right_k=2
 if [ "$mode" != fractional ]; then
   xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null 2>&1
@@ -157,16 +147,8 @@ if [ "$mode" != fractional ]; then
   settle 03-desktop-left "$desk" 1500 800 260 240 >/dev/null
   check "desktop, left monitor" "$art/03-desktop-left.png" "$desk" 1500 800 260 240 $left_k
   xdotool mousemove 2900 900
-  arrived=0
-  for i in $(seq -w 1 150); do
-    shot "crossing-$i"
-    read -r n bb <<<"$(changed "$art/crossing-$i.png" "$desk" 1920 1024 1280 56)"
-    [ "$n" -eq 0 ] || fail "crossing sample $i: $n cat pixels (box $bb) where no monitor shows"
-    read -r m _ <<<"$(changed "$art/crossing-$i.png" "$desk" 2700 700 260 240)"
-    if [ "$m" -ge 60 ]; then arrived=1; break; fi
-    sleep 0.2
-  done
-  [ $arrived = 1 ] || fail "the cat did not arrive at the pointer on the right monitor"
+  cross_the_gap 150 "$desk" 2700 700 260 240 ||
+    fail "the cat did not arrive at the pointer on the right monitor"
   settle 04-desktop-right "$desk" 2700 700 260 240 >/dev/null
   check "desktop, right monitor" "$art/04-desktop-right.png" "$desk" 2700 700 260 240 $right_k
   ls "$art"/crossing-*.png | sed '1d;$d' | while read -r f; do

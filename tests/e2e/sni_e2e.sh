@@ -31,13 +31,8 @@ art=${2:?usage: sni_e2e.sh PURRL_BINARY ARTIFACT_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
 
-for t in Xvfb openbox xdotool xdpyinfo xwininfo xprop xsetroot import convert \
-  dbus-run-session gdbus status-notifier-watcher gtk-sni-tray-standalone; do
-  if ! command -v "$t" >/dev/null 2>&1; then
-    echo "SKIP: $t is not installed (scripts/debian-packages.txt lists the end-to-end tools)"
-    exit 77
-  fi
-done
+e2e_need_tools Xvfb openbox xdotool xdpyinfo xwininfo xprop xsetroot import convert \
+  dbus-run-session gdbus status-notifier-watcher gtk-sni-tray-standalone
 # A session bus of its own, gone with the run.
 if [ -z "${PURRL_SNI_PRIVATE_BUS:-}" ]; then
   PURRL_SNI_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
@@ -72,41 +67,9 @@ session_pidfile=
 
 cleanup() {
   stop_tray
-  if [ -n "$purrl_pid" ]; then
-    kill -9 "$purrl_pid" 2>/dev/null
-    wait "$purrl_pid" 2>/dev/null
-  fi
-  [ -n "$session_pidfile" ] && "$here/xsession.sh" stop "$session_pidfile"
+  e2e_cleanup
 }
 trap cleanup EXIT
-
-say() { echo "[step $step] $*"; }
-fail() {
-  local msg="step $step: $*${last_shot:+ (screenshot: $last_shot)}"
-  echo "FAIL $msg"
-  failures+=("$msg")
-}
-finish() {
-  echo "artifacts: $art"
-  if [ ${#failures[@]} -gt 0 ]; then
-    echo "${#failures[@]} check(s) failed:"
-    printf '  %s\n' "${failures[@]}"
-    exit 1
-  fi
-  echo "PASS"
-  exit 0
-}
-die() {
-  fail "$@"
-  finish
-}
-shot() {
-  shotno=$((shotno + 1))
-  last_shot=$(printf '%s/%02d-%s.png' "$art" "$shotno" "$1")
-  import -window root "$last_shot" 2>/dev/null || echo "(screenshot $last_shot failed)"
-}
-map_state() { xwininfo -id "$1" 2>/dev/null | awk '/Map State/{print $NF}'; }
-viewable() { [ "$(map_state "$1")" = IsViewable ]; }
 
 start_tray() {
   status-notifier-watcher >>"$art/watcher.log" 2>&1 &
@@ -151,9 +114,7 @@ find_icon() {
 }
 
 # ---------------------------------------------------------------- session
-out=$("$here/xsession.sh" start --no-panel) || { echo "FAIL: the X desktop did not start"; exit 1; }
-read -r DISPLAY session_pidfile <<<"$out"
-export DISPLAY
+e2e_start_desktop --no-panel
 
 # ---------------------------------------------------------------- step 1
 step=1
@@ -309,9 +270,7 @@ menu_path_of
 close=$(item_id _Close)
 [ -n "$close" ] || die "no Close in the menu of the tray that came back"
 menu_call Event "$close" clicked '<0>' 0 >/dev/null
-if poll 100 bash -c "! kill -0 $purrl_pid 2>/dev/null"; then
-  wait "$purrl_pid"
-  rc=$?
+if ended 100 "$purrl_pid"; then
   purrl_pid=
   [ $rc = 0 ] || fail "the program ended with code $rc after Close"
 else

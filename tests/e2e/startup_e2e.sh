@@ -9,13 +9,13 @@ set -uo pipefail
 
 purrl=${1:?usage: startup_e2e.sh PURRL_BINARY WORK_DIR}
 work=${2:?usage: startup_e2e.sh PURRL_BINARY WORK_DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/e2e_common.sh"
 purrl=$(realpath "$purrl")
 rm -rf "$work"
-mkdir -p "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER DISPLAY
+e2e_private_home "$work"
+# As a user starts it: no sound driver chosen; and no display yet.
+unset SDL_AUDIODRIVER DISPLAY
 
 fail() { echo "FAIL: $*"; exit 1; }
 # Runs the program with a time limit: sets $rc, $out, $err.
@@ -63,9 +63,7 @@ DISPLAY=:4093 run --desktop
 [ "$(wc -l <<<"$err")" = 1 ] && grep -q ':4093' <<<"$err" || fail "unreachable display: \"$err\""
 echo "command line: ok"
 
-for t in Xvfb xdotool; do
-  command -v "$t" >/dev/null 2>&1 || { echo "SKIP: $t is not installed"; exit 77; }
-done
+e2e_need_tools Xvfb xdotool
 xvfb_pid=
 purrl_pid=
 cleanup() {
@@ -73,25 +71,14 @@ cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
 }
 trap cleanup EXIT
-poll() {  # tenths of a second, command...
-  local n=$1; shift
-  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 -u "$fd" num || fail "Xvfb did not start"
-export DISPLAY=:$num
+e2e_bare_display "$work/xvfb.log"
 
 # Sound as a user gets it: no driver chosen. Where the machine has no sound
 # card (CI, this test's usual home) the user hears why in one line.
 unset SDL_AUDIODRIVER
 "$purrl" >"$work/purrl.log" 2>&1 &
 purrl_pid=$!
-window() { xdotool search --onlyvisible --name '^Purrl!$' 2>/dev/null | head -1; }
-poll 100 bash -c '[ -n "$(xdotool search --onlyvisible --name "^Purrl!\$" 2>/dev/null)" ]' ||
-  fail "the main window did not come up"
+poll 100 main_shown || fail "the main window did not come up"
 # The wake-up miaow opens the sound output within moments of the start.
 sleep 3
 if [ ! -e /dev/snd ]; then
@@ -106,7 +93,7 @@ else
 fi
 
 # Ctrl+Q in the main window closes, and Close stores the settings.
-w=$(window)
+w=$(main_window)
 xdotool windowfocus --sync "$w" || fail "the main window took no focus"
 xdotool key --clearmodifiers ctrl+q
 poll 100 bash -c "! kill -0 $purrl_pid 2>/dev/null" || fail "Ctrl+Q did not close the program"

@@ -12,9 +12,7 @@ e2e_need_tools Xvfb openbox xdpyinfo xprop xsetroot xdotool
 rm -rf "$art"
 mkdir -p "$art"
 e2e_private_home "$art/home"
-read -r DISPLAY pidfile < <("$here/xsession.sh" start --no-panel) || { echo "FAIL: no X session"; exit 1; }
-export DISPLAY
+session_pidfile=
+trap e2e_cleanup EXIT
+e2e_start_desktop --no-panel
 "$bin"
-rc=$?
-"$here/xsession.sh" stop "$pidfile"
-exit $rc

@@ -30,9 +30,9 @@ usage="usage: wayland_e2e.sh PURRL_BINARY ARTIFACT_DIR WM_STATE_TOOL"
 purrl=${1:?$usage}
 art=${2:?$usage}
 wm_state=${3:?$usage}
-for t in sway swaymsg Xwayland grim xdotool xwininfo convert; do
-  command -v "$t" >/dev/null 2>&1 || { echo "SKIP: $t is not installed (scripts/debian-packages.txt, [test])"; exit 77; }
-done
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/e2e_common.sh"
+e2e_need_tools sway swaymsg Xwayland grim xdotool xwininfo convert
 [ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
 purrl=$(realpath "$purrl")
 wm_state=$(realpath "$wm_state")
@@ -84,37 +84,9 @@ cleanup() {
   rm -rf "$runtime"
 }
 trap cleanup EXIT
-say() { echo "[step $step] $*"; }
-fail() {
-  echo "FAIL step $step: $*"
-  failures+=("step $step: $*")
-}
-die() {
-  fail "$@"
-  finish
-}
-finish() {
-  echo "artifacts: $art"
-  if [ ${#failures[@]} -gt 0 ]; then
-    printf '  %s\n' "${failures[@]}"
-    exit 1
-  fi
-  echo "PASS"
-  exit 0
-}
-poll() {  # tenths of a second, command...
-  local _tenths=$1; shift
-  for _ in $(seq "$_tenths"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 shotno=0
-shot() {
-  shotno=$((shotno + 1))
-  last_shot=$(printf '%s/%02d-%s.png' "$art" "$shotno" "$1")
-  as_user grim "$last_shot" 2>/dev/null || echo "(screenshot $last_shot failed)"
-}
-peek() { as_user grim "$art/peek.png" 2>/dev/null; }
-pixel() { convert "${1}[1x1+$2+$3]" -format '#%[hex:u.p{0,0}]' info: 2>/dev/null | cut -c1-7; }
+last_shot=
+grab() { as_user grim "$1" 2>/dev/null; }
 # Pixels of the box x y w h that are not the grey field.
 not_grey() {
   convert "${1}[${4}x${5}+$2+$3]" +repage -fuzz 4% -fill black -opaque '#C0C0C0' \
@@ -128,13 +100,6 @@ start_purrl() {
   poll 50 test -s "$art/purrl.pid" || die "the program did not start"
   purrl_pid=$(cat "$art/purrl.pid")
   rm -f "$art/purrl.pid"
-}
-purrl_alive() { kill -0 "$purrl_pid" 2>/dev/null; }
-wait_exit() {  # tenths; sets exit_code
-  exit_code=
-  poll "$1" bash -c "! kill -0 $purrl_pid 2>/dev/null" || return 1
-  wait "$purrl_job"
-  exit_code=$?
 }
 
 # ---------------------------------------------------------------- session
@@ -188,15 +153,21 @@ opaque() {
     [ "$(pixel "$art/peek.png" "$x" "$y" | tr A-F a-f)" = "#c0c0c0" ] || return 1
   done
 }
-if poll 100 opaque; then
-  shot xwayland-window
-  say "grey field #c0c0c0 at ${#points[@]} points"
-else
-  shot xwayland-not-opaque
-  got=
-  for p in "${points[@]}"; do got+=" $(pixel "$last_shot" $p)"; done
-  fail "the grey field is not #c0c0c0 (got$got)"
-fi
+# expect_grey_field NAME [WHERE: ]: the window's field turns grey at every
+# one of the points within ten seconds; the screenshot is named for NAME,
+# the report for WHERE.
+expect_grey_field() {
+  local p got=
+  if poll 100 opaque; then
+    shot "$1-window"
+    say "${2:-}grey field #c0c0c0 at ${#points[@]} points"
+  else
+    shot "$1-not-opaque"
+    for p in "${points[@]}"; do got+=" $(pixel "$last_shot" $p)"; done
+    fail "${2:-}the grey field is not #c0c0c0 (got$got)"
+  fi
+}
+expect_grey_field xwayland
 
 # ---------------------------------------------------------------- step 3
 step=3
@@ -287,15 +258,7 @@ start_purrl "$art/purrl-wayland.log" "$purrl" --desktop
 native() { as_user swaymsg -t get_tree | grep -q '"shell": "xdg_shell"'; }
 poll 150 native || { shot no-native; die "no native Wayland window within 15 s"; }
 grep -q 'running on X11 through XWayland' "$art/purrl-wayland.log" && fail "QT_QPA_PLATFORM=wayland did not win over XWayland"
-if poll 100 opaque; then
-  shot wayland-window
-  say "native Wayland: grey field #c0c0c0 at ${#points[@]} points"
-else
-  shot wayland-not-opaque
-  got=
-  for p in "${points[@]}"; do got+=" $(pixel "$last_shot" $p)"; done
-  fail "native Wayland: the grey field is not #c0c0c0 (got$got)"
-fi
+expect_grey_field wayland "native Wayland: "
 grep -q 'on Wayland itself the cat cannot go on the desktop' "$art/purrl-wayland.log" ||
   fail "no line saying that desktop mode is not available on Wayland itself"
 as_user swaymsg -t get_tree | grep -q '"name": "Purrl! desktop"' &&

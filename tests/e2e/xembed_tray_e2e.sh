@@ -19,22 +19,9 @@ art=${2:?usage: xembed_tray_e2e.sh PURRL_BINARY ARTIFACT_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
 e2e_need_tools Xvfb openbox tint2 xdotool xdpyinfo xwininfo xprop xsetroot
-[ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
-purrl=$(realpath "$purrl")
-art=$(realpath -m "$art")
-rm -rf "$art"
-mkdir -p "$art"
-e2e_private_home "$art/home"
-
-failures=()
-purrl_pid=
+e2e_fresh_run
 tray_pid=
-session_pidfile=
-cleanup() {
-  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null
-  e2e_cleanup
-}
-trap cleanup EXIT
+trap 'e2e_cleanup tray_pid' EXIT
 tray_owned() { xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null && xdotool search --class tint2 >/dev/null 2>&1; }
 start_tray() {
   tint2 >/dev/null 2>&1 &
@@ -47,9 +34,7 @@ stop_tray() {
   tray_pid=
 }
 
-read -r DISPLAY session_pidfile < <("$here/xsession.sh" start --no-panel --size 1024x768) ||
-  { echo "FAIL: no X session"; exit 1; }
-export DISPLAY
+e2e_start_desktop --no-panel --size 1024x768
 "$purrl" >"$art/purrl.log" 2>&1 &
 purrl_pid=$!
 main=
@@ -83,9 +68,5 @@ start_tray
 poll 20 not_in_taskbar "$main" || fail "the tray came back, but the window stayed in the taskbar"
 
 echo "[5] SIGTERM"
-kill -TERM "$purrl_pid"
-wait "$purrl_pid"
-code=$?
-purrl_pid=
-[ "$code" = 0 ] || fail "the program ended with code $code"
+e2e_term_ends_cleanly
 finish

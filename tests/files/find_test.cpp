@@ -8,6 +8,7 @@
 
 #include "platform/files/find.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 
 using namespace platform::files;
 
@@ -81,16 +82,17 @@ TEST(FindFile, ListsMatchesInDirectoryOrderWithAttributeWords) {
 }
 
 TEST(FindFile, ReadOnlyEntriesCarryTheReadOnlyBit) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write everything";
     TempDir dir;
-    const std::string file = dir.Write("ro.pur", "x");
-    ::chmod(file.c_str(), 0444);
-    const std::string sub = dir.Path() + "/rodir.pur";
-    ::mkdir(sub.c_str(), 0555);
-    std::map<std::string, DWORD> attributes;
-    for (const auto& [name, attr] : Search(dir.Path() + "/*.pur")) attributes[name] = attr;
-    EXPECT_EQ(attributes["ro.pur"], FILE_ATTRIBUTE_READONLY);
-    EXPECT_EQ(attributes["rodir.pur"], FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);
+    testuser::AsUnprivilegedUser({dir.Path()}, [&] {
+        const std::string file = dir.Write("ro.pur", "x");
+        ::chmod(file.c_str(), 0444);
+        const std::string sub = dir.Path() + "/rodir.pur";
+        ::mkdir(sub.c_str(), 0555);
+        std::map<std::string, DWORD> attributes;
+        for (const auto& [name, attr] : Search(dir.Path() + "/*.pur")) attributes[name] = attr;
+        EXPECT_EQ(attributes["ro.pur"], FILE_ATTRIBUTE_READONLY);
+        EXPECT_EQ(attributes["rodir.pur"], FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);
+    });
 }
 
 TEST(FindFile, NothingToFindGivesAnInvalidHandle) {

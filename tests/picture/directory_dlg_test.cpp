@@ -11,6 +11,7 @@
 #include "picture/places.h"
 #include "picture_dialog_fixture.h"
 #include "res/resource_ids.h"
+#include "tests/files/unprivileged.h"
 
 using namespace platform::window;
 
@@ -160,29 +161,30 @@ TEST_F(DirectoryDlgTest, FifosNamedLikePicturesDoNotBlock) {
 }
 
 TEST_F(DirectoryDlgTest, UnreadableDirectoriesAreRefusedOrListNothing) {
-    if (RunningAsRoot()) GTEST_SKIP() << "permissions do not hold for root";
-    const std::string locked = Mkdir("locked");
-    Mkdir("locked/inner");
-    Picture("locked/p.pur", "P");
-    ::chmod(locked.c_str(), 0);
-    Run(dir.Path(), [&](CDialog& d) {
-        Open(d, "locked");  // refused: the chooser stays
-        EXPECT_EQ(d.GetDlgItemText(IDC_DIR_PATH), dir.Path());
-        EXPECT_EQ(Dirs(d), (std::vector<std::string>{"..", "locked"}));
-        d.UserClick(IDOK);
+    testuser::AsUnprivilegedUser({dir.Path()}, [&] {
+        const std::string locked = Mkdir("locked");
+        Mkdir("locked/inner");
+        Picture("locked/p.pur", "P");
+        ::chmod(locked.c_str(), 0);
+        Run(dir.Path(), [&](CDialog& d) {
+            Open(d, "locked");  // refused: the chooser stays
+            EXPECT_EQ(d.GetDlgItemText(IDC_DIR_PATH), dir.Path());
+            EXPECT_EQ(Dirs(d), (std::vector<std::string>{"..", "locked"}));
+            d.UserClick(IDOK);
+        });
+        EXPECT_EQ(dlg->m_strDirectory, dir.Path());
+        EXPECT_TRUE(boxes.shown.empty());
+        // Opened on it, the chooser shows it with nothing in it but the way out.
+        Run(locked, [&](CDialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(IDC_DIR_PATH), locked);
+            EXPECT_EQ(Dirs(d), std::vector<std::string>{".."});
+            EXPECT_TRUE(Names(d, IDC_PICTURE_LIST).empty());
+            Open(d, "..");
+            d.UserClick(IDOK);
+        });
+        EXPECT_EQ(dlg->m_strDirectory, dir.Path());
+        EXPECT_TRUE(boxes.shown.empty());
     });
-    EXPECT_EQ(dlg->m_strDirectory, dir.Path());
-    EXPECT_TRUE(boxes.shown.empty());
-    // Opened on it, the chooser shows it with nothing in it but the way out.
-    Run(locked, [&](CDialog& d) {
-        EXPECT_EQ(d.GetDlgItemText(IDC_DIR_PATH), locked);
-        EXPECT_EQ(Dirs(d), std::vector<std::string>{".."});
-        EXPECT_TRUE(Names(d, IDC_PICTURE_LIST).empty());
-        Open(d, "..");
-        d.UserClick(IDOK);
-    });
-    EXPECT_EQ(dlg->m_strDirectory, dir.Path());
-    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST(PlacesTest, MountTablesGiveThePlacesWherePeopleKeepFiles) {

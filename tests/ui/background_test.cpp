@@ -335,6 +335,25 @@ TEST_F(BackgroundTest, SetBackgroundWithAnUnreadablePathRepaintsGrey) {
     }
 }
 
+// The dialog's choice is kept as the dialog built it, shown or not: a
+// relative path is not made full, a missing file is not replaced by the
+// picture shown before.
+TEST_F(BackgroundTest, KeptBackgroundKeepsThePathAsChosen) {
+    Write("garden.pur", MakePicture(40, 30, Where));
+    const std::string before = Write("p.pur", MakePicture(40, 30, [](int, int) { return 0; }));
+    Open(before, 120, 90);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(m_dir);
+    for (const std::string path : {"./garden.pur", "gone.pur"}) {
+        m_view->KeepBackground(path);
+        EXPECT_EQ(m_app.m_strBackgroundPicturePath, path);
+    }
+    m_view->KeepBackground("./garden.pur");
+    fs::current_path(cwd);
+    EXPECT_EQ(m_app.m_strBackgroundPicturePath, "./garden.pur");
+    EXPECT_EQ(Pixel(40, 30), Where(0, 0)) << "shown at once";
+}
+
 TEST_F(BackgroundTest, SetBackgroundWithTheSamePathReadsTheFileAgain) {
     const std::vector<COLORREF> table{RGB(10, 20, 30), RGB(250, 240, 230)};
     const std::string path = Write("p.pur", MakePicture(

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "../dialogs/fake_color_app.h"
+#include "../dialogs/sound_start.h"
 #include "../files/temp_dir.h"
 #include "../window/dialog/dialog_fakes.h"
 #include "../window/qt/test_util.h"
@@ -274,16 +275,7 @@ public:
 
 class SoundOnScreen : public ::testing::Test {
 protected:
-    SoundOnScreen() {
-        dlg.m_nSoundClean = 0;
-        dlg.m_nSoundShit = 0;
-        dlg.m_nSoundSleepLong = 0;
-        dlg.m_nSoundWakeup = 1;
-        dlg.m_nSoundYawn = 2;
-        dlg.m_strSoundUser = "/home/user/purr.wav";
-        dlg.m_bEnableSound = TRUE;
-        dlg.m_bTestSound = TRUE;
-    }
+    SoundOnScreen() { FillAsFirstRun(dlg); }
     // Alt+C and F4, or a click, opens the list; then the arrow keys and
     // Enter.
     void ChooseForCleaning(QWidget* w, bool byMnemonic, Qt::Key arrow, int times,

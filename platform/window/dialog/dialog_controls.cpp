@@ -218,20 +218,12 @@ int CSpinButtonCtrl::GetRangeUpper() const {
     return c ? c->rangeMax : 0;
 }
 
-int CComboBox::AddString(const std::string& text) {
-    ControlState* c = State();
-    if (!c) return CB_ERR;
-    c->items.push_back(text);
-    Changed(ControlChange::Items);
-    return static_cast<int>(c->items.size()) - 1;
-}
-
-int CComboBox::GetCount() const {
+int CItemList::GetCount() const {
     ControlState* c = State();
     return c ? static_cast<int>(c->items.size()) : 0;
 }
 
-int CComboBox::SetCurSel(int nSelect) {
+int CItemList::SetCurSel(int nSelect) {
     ControlState* c = State();
     if (!c) return CB_ERR;
     const bool inRange = nSelect >= 0 && nSelect < static_cast<int>(c->items.size());
@@ -240,23 +232,31 @@ int CComboBox::SetCurSel(int nSelect) {
     return inRange ? nSelect : CB_ERR;
 }
 
-int CComboBox::GetCurSel() const {
+int CItemList::GetCurSel() const {
     ControlState* c = State();
     return c ? c->curSel : CB_ERR;
 }
 
-std::string CComboBox::GetLBText(int nIndex) const {
+std::string CItemList::ItemText(int nIndex) const {
     ControlState* c = State();
     if (!c || nIndex < 0 || nIndex >= static_cast<int>(c->items.size())) return {};
     return c->items[static_cast<std::size_t>(nIndex)];
 }
 
-void CComboBox::ResetContent() {
+void CItemList::ResetContent() {
     if (ControlState* c = State()) {
         c->items.clear();
         c->curSel = -1;
         Changed(ControlChange::Items);
     }
+}
+
+int CComboBox::AddString(const std::string& text) {
+    ControlState* c = State();
+    if (!c) return CB_ERR;
+    c->items.push_back(text);
+    Changed(ControlChange::Items);
+    return static_cast<int>(c->items.size()) - 1;
 }
 
 int CListBox::AddString(const std::string& text) {
@@ -269,39 +269,6 @@ int CListBox::AddString(const std::string& text) {
     c->items.insert(at, text);
     Changed(ControlChange::Items);
     return static_cast<int>(index);
-}
-
-int CListBox::GetCount() const {
-    ControlState* c = State();
-    return c ? static_cast<int>(c->items.size()) : 0;
-}
-
-int CListBox::SetCurSel(int nSelect) {
-    ControlState* c = State();
-    if (!c) return LB_ERR;
-    const bool inRange = nSelect >= 0 && nSelect < static_cast<int>(c->items.size());
-    c->curSel = inRange ? nSelect : -1;
-    Changed(ControlChange::Selection);
-    return inRange ? nSelect : LB_ERR;
-}
-
-int CListBox::GetCurSel() const {
-    ControlState* c = State();
-    return c ? c->curSel : LB_ERR;
-}
-
-std::string CListBox::GetText(int nIndex) const {
-    ControlState* c = State();
-    if (!c || nIndex < 0 || nIndex >= static_cast<int>(c->items.size())) return {};
-    return c->items[static_cast<std::size_t>(nIndex)];
-}
-
-void CListBox::ResetContent() {
-    if (ControlState* c = State()) {
-        c->items.clear();
-        c->curSel = -1;
-        Changed(ControlChange::Items);
-    }
 }
 
 int CListCtrl::InsertColumn(int nCol, const std::string& heading, int, int nWidth) {

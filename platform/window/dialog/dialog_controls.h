@@ -97,26 +97,31 @@ public:
     int GetRangeUpper() const;
 };
 
-class CComboBox : public CDlgItem {
+// What the combo box and the list box share: a list of texts with at most
+// one chosen. Outside the items, an index reads as empty text, and setting
+// one gives CB_ERR (LB_ERR, the same) and no selection.
+class CItemList : public CDlgItem {
 public:
-    int AddString(const std::string& text);  // index of the new item
     int GetCount() const;
-    // CB_ERR (and no selection) for an index outside the items.
     int SetCurSel(int nSelect);
     int GetCurSel() const;
-    std::string GetLBText(int nIndex) const;
     void ResetContent();
+
+protected:
+    std::string ItemText(int nIndex) const;
 };
 
-class CListBox : public CDlgItem {
+class CComboBox : public CItemList {
+public:
+    int AddString(const std::string& text);  // index of the new item
+    std::string GetLBText(int nIndex) const { return ItemText(nIndex); }
+};
+
+class CListBox : public CItemList {
 public:
     // Kept in order when the list box sorts (case-insensitive, as shown).
     int AddString(const std::string& text);
-    int GetCount() const;
-    int SetCurSel(int nSelect);
-    int GetCurSel() const;
-    std::string GetText(int nIndex) const;
-    void ResetContent();
+    std::string GetText(int nIndex) const { return ItemText(nIndex); }
 };
 
 // The list view in report view.

@@ -1,4 +1,4 @@
-#include "platform/window/qt/qt_dialog_looks.h"
+#include "platform/window/qt/dialog/control_looks.h"
 
 #include <QAbstractButton>
 #include <QLabel>

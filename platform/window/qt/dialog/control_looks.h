@@ -1,5 +1,5 @@
 // How a few controls look beyond their text: a path label shortened in its
-// middle, and a colour button's swatch. Used by the dialog runner.
+// middle, and a colour button's swatch. Used by their adapters.
 #pragma once
 
 #include <QRect>
