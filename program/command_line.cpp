@@ -15,6 +15,15 @@ Options Parse(int argc, const char* const* argv) {
             if (o.action == Action::Run) o.action = Action::Help;
         } else if (std::strcmp(a, "--version") == 0) {
             if (o.action == Action::Run) o.action = Action::Version;
+        } else if (std::strcmp(a, "-session") == 0 || std::strcmp(a, "--session") == 0) {
+            // The restart command the session manager keeps: the toolkit
+            // takes the id and rejoins the session with it.
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                o.action = Action::Refuse;
+                o.complaint = std::string("option '") + a + "' needs a session id";
+                return o;
+            }
+            ++i;
         } else {
             // A wrong word is refused even beside --help: a script that
             // misspells an option should hear so.

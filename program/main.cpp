@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "app/purrl_app.h"
+#include "engine/cat.h"
+#include "engine/stored_settings.h"
 #include "platform/base/log.h"
 #include "platform/base/search_path.h"
 #include "platform/sound/sound.h"
@@ -67,15 +69,29 @@ std::string EnterDataDirectory() {
 // the windows and the display are gone.
 CPurrlApp* g_pRunningApp = nullptr;
 
+// The window's placement as the frame records it when it is destroyed.
+void RecordPlacement(CPurrlApp& app) {
+    WINDOWPLACEMENT wp{};
+    if (app.m_pMainWnd && app.m_pMainWnd->IsWindow() && app.m_pMainWnd->GetWindowPlacement(&wp))
+        app.m_wpWindow = wp;
+}
+
 void StoreOnUnexpectedExit() {
     CPurrlApp* app = g_pRunningApp;
     if (!app) return;
     g_pRunningApp = nullptr;
-    WINDOWPLACEMENT wp{};
-    if (app->m_pMainWnd && app->m_pMainWnd->IsWindow() && app->m_pMainWnd->GetWindowPlacement(&wp))
-        app->m_wpWindow = wp;
+    RecordPlacement(*app);
     // The cat's parameters and the application's settings in one save.
     app->StoreSettingsAtExit();
+}
+
+// A save the session manager asks for: what a Close would store, the cat
+// and its window left running.
+void StoreForSession(CPurrlApp& app) {
+    RecordPlacement(app);
+    const CSettingsSaveLock wholeSave;
+    if (app.m_pCat) app.m_pCat->SaveSettings();
+    app.SaveSettings();
 }
 
 }  // namespace
@@ -129,6 +145,8 @@ int main(int argc, char** argv) {
         else
             platform::window::PostQuitMessage(0);
     });
+
+    platform::window::OnSessionSave([&app] { StoreForSession(app); });
 
     CSingleDocTemplate docTemplate;
     docTemplate.createView = [](CPurrlApp& a) -> std::unique_ptr<platform::window::View> {

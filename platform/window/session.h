@@ -18,5 +18,9 @@ bool QuitRequested();
 // Marks the quit as under way without calling the callback: the program's
 // own Close path calls it so that the loop's end does not ask again.
 void MarkQuitting();
+// What the session manager's save request does (a checkpoint, and the save
+// before a logout): store what a Close would, and keep running. The end of
+// the session itself comes as a quit. Replaces an earlier one.
+void OnSessionSave(std::function<void()> save);
 
 }  // namespace platform::window

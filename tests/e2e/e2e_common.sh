@@ -243,6 +243,45 @@ cross_the_gap() {
   return 1
 }
 
+# The stored WindowPos of $reg (the settings file).
+window_pos() { sed -n 's/^"WindowPos"="\(.*\)"\r\{0,1\}$/\1/p' "$reg"; }
+# e2e_first_run PURRL: the store a person has after a first run (the window
+# shown, closed with Ctrl+Q), kept as $work/first.reg. FAILs and returns 1
+# when the run does not go so.
+e2e_first_run() {
+  "$1" >>"$work/purrl-first.log" 2>&1 &
+  purrl_pid=$!
+  main=$(timeout 15 xdotool search --sync --onlyvisible --name '^Purrl!$' 2>/dev/null | head -1)
+  [ -n "$main" ] || { fail "the first run's window did not appear"; return 1; }
+  xdotool windowactivate --sync "$main" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+q
+  wait_exit 100 || fail "the first run did not end on Ctrl+Q"
+  [ -n "$(window_pos)" ] || { fail "the first run stored no WindowPos"; return 1; }
+  cp "$reg" "$work/first.reg"
+}
+# The frame of a client window (the window manager's decoration around it)
+# as "x y w h", and the same once the window manager has stopped moving it.
+frame_geom() {
+  local x y w h l r t b
+  read -r x y w h <<<"$(geom "$1")"
+  read -r l r t b <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null |
+    grep -o '[0-9]*, [0-9]*, [0-9]*, [0-9]*' | tr -d ,)"
+  [ -n "$x" ] && [ -n "$l" ] && echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+settled_frame() { settled 20 0.15 frame_geom "$1"; }
+# The tray icon: the window of class purrl that tint2's tray has embedded,
+# as "x y w h" (absolute), from the window tree; $panel_top is where the
+# panel begins.
+tray_icon_geom() {
+  xwininfo -root -tree 2>/dev/null | awk -v top="$panel_top" '
+    /\("purrl" "purrl"\)/ {
+      if (match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+ *$/)) {
+        split(substr($0, RSTART, RLENGTH), f, /[x+ ]+/)
+        if (f[6] >= top && f[1] > 4 && f[2] > 4) { print f[5], f[6], f[1], f[2]; exit }
+      }
+    }'
+}
+
 # index_of WINDOW ID...: where the window is among the ids (numbers in any
 # base), or -1.
 index_of() {

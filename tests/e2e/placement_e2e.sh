@@ -30,17 +30,6 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 e2e_start_desktop "${session_args[@]}"
 
-# The frame (the window manager's decoration around the client) as "x y w h".
-frame_geom() {
-  local x y w h l r t b
-  read -r x y w h <<<"$(geom "$1")"
-  read -r l r t b <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null |
-    grep -o '[0-9]*, [0-9]*, [0-9]*, [0-9]*' | tr -d ,)"
-  [ -n "$x" ] && [ -n "$l" ] && echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
-}
-# The frame once the window manager has stopped moving it.
-settled_frame() { settled 20 0.15 frame_geom "$1"; }
-window_pos() { sed -n 's/^"WindowPos"="\(.*\)"\r\{0,1\}$/\1/p' "$reg"; }
 start() {
   "$purrl" >>"$work/purrl-$1.log" 2>&1 &
   purrl_pid=$!

@@ -85,17 +85,6 @@ find_main_window() {
   [ -n "$main" ]
 }
 
-# The tray icon: the window of class purrl that tint2's tray has embedded,
-# as "x y w h" (absolute), from the window tree.
-tray_icon_geom() {
-  xwininfo -root -tree 2>/dev/null | awk -v top="$panel_top" '
-    /\("purrl" "purrl"\)/ {
-      if (match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+ *$/)) {
-        split(substr($0, RSTART, RLENGTH), f, /[x+ ]+/)
-        if (f[6] >= top && f[1] > 4 && f[2] > 4) { print f[5], f[6], f[1], f[2]; exit }
-      }
-    }'
-}
 # Taskbar entries: managed clients without SKIP_TASKBAR, as "id name" lines.
 taskbar_entries() {
   local id

@@ -18,7 +18,7 @@
 # from /proc/PID/smaps_rollup, in window and desktop mode at several sizes.
 #   tools/perf/measure.sh [--build DIR] [--baseline DIR] [--seconds N]
 #       [--slice N] [--sizes LIST] [--memory-sizes LIST] [--compositor MODE]
-#       [--scenarios LIST] [--startups N] [--no-build] [--out DIR]
+#       [--scenarios LIST] [--startups N] [--exits N] [--no-build] [--out DIR]
 #   --build DIR      build under test (default build-perf; configured as
 #                    RelWithDebInfo and built here unless --no-build)
 #   --baseline DIR   a second build, measured at the same time on its own
@@ -30,6 +30,7 @@
 #   --scenarios LIST     any of window-chasing,window-glide,window-asleep,
 #                        desktop-chasing,desktop-asleep (default all)
 #   --startups N     start-up timings per build (default 5; 0 skips)
+#   --exits N        exit timings per build and way out (default 5; 0 skips)
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -42,6 +43,7 @@ memory_sizes=1280x800,1920x1080,3840x2160,7680x4320
 compositor_mode=both
 scenarios=window-chasing,window-glide,window-asleep,desktop-chasing,desktop-asleep
 startups=5
+exits=5
 do_build=1
 out=
 while [ $# -gt 0 ]; do
@@ -55,9 +57,10 @@ while [ $# -gt 0 ]; do
     --compositor) compositor_mode=$2; shift ;;
     --scenarios) scenarios=$2; shift ;;
     --startups) startups=$2; shift ;;
+    --exits) exits=$2; shift ;;
     --no-build) do_build= ;;
     --out) out=$2; shift ;;
-    -h|--help) sed -n '5,32p' "$0"; exit 0 ;;
+    -h|--help) sed -n '5,33p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
   shift
@@ -231,6 +234,61 @@ measure_startups() {
       "$(awk -v p="$k" '$1==p && $2=="first_frame_ms" {print $3}' "$out/startup.txt" | median)" \
       "$(awk -v p="$k" '$1==p && $2=="first_frame_ms" {print $5}' "$out/startup.txt" | median)" \
       "$(awk -v p="$k" '$1==p && $2=="first_frame_ms"' "$out/startup.txt" | wc -l)")")
+  done
+}
+
+# --- Exit: the key or the menu item to the process gone ----------------------
+# Each run starts from a fresh settings folder, so the exit writes the whole
+# store (the first run's save, the slowest). Ctrl+Q is pressed in the main
+# window; Close is chosen from the menu bar's "Cat" (Up from the first item
+# wraps to the last). The clock runs from the key that does it to the
+# program's end, settings stored.
+exit_table=()
+measure_exits() {
+  [ "$exits" -gt 0 ] || return 0
+  start_session S 1920x1080 plain
+  local k i way pid w ax ay t0 t1
+  : > "$out/exit.txt"
+  for i in $(seq "$exits"); do
+    for k in $(seq 0 $((np - 1))); do
+      for way in ctrl-q menu-close; do
+        # shellcheck disable=SC2046
+        env DISPLAY="$disp_S" $(private_env "$scratch/exit") "${binaries[$k]}" \
+          >"$scratch/exit.log" 2>&1 &
+        pid=$!
+        w=$(find_window "$disp_S" 'Purrl!') || { kill "$pid"; wait "$pid" || true; continue; }
+        sleep 1
+        on "$disp_S" xdotool windowactivate --sync "$w" 2>/dev/null || true
+        if [ "$way" = ctrl-q ]; then
+          t0=$(date +%s%N)
+          on "$disp_S" xdotool key --clearmodifiers ctrl+q
+        else
+          read -r ax ay < <(on "$disp_S" xwininfo -id "$w" |
+            awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+          on "$disp_S" xdotool mousemove $((ax + 15)) $((ay + 9)) click 1
+          sleep 0.4
+          on "$disp_S" xdotool key Up
+          t0=$(date +%s%N)
+          on "$disp_S" xdotool key Return
+        fi
+        ( sleep 10; kill -9 "$pid" 2>/dev/null ) &
+        local guard=$!
+        wait "$pid" || true
+        t1=$(date +%s%N)
+        kill "$guard" 2>/dev/null || true
+        wait "$guard" 2>/dev/null || true
+        echo "${labels[$k]} $way $(( (t1 - t0) / 100000 ))" |
+          awk '{printf "%s %s %.1f\n", $1, $2, $3 / 10}' >> "$out/exit.txt"
+        sleep 0.3
+      done
+    done
+  done
+  stop_sessions
+  for k in "${labels[@]}"; do
+    exit_table+=("$(printf 'exit     %-6s Ctrl+Q %6.1f ms, menu Close %6.1f ms (median of %d)' "$k" \
+      "$(awk -v p="$k" '$1==p && $2=="ctrl-q" {print $3}' "$out/exit.txt" | median)" \
+      "$(awk -v p="$k" '$1==p && $2=="menu-close" {print $3}' "$out/exit.txt" | median)" \
+      "$(awk -v p="$k" '$1==p && $2=="ctrl-q"' "$out/exit.txt" | wc -l)")")
   done
 }
 
@@ -447,6 +505,7 @@ measure_memory() {
 : > "$out/rows-cpu.txt"
 : > "$out/rows-memory.txt"
 measure_startups
+measure_exits
 for kind in "${sessions[@]}"; do
   for size in ${memory_sizes//,/ }; do
     measure_memory "$kind" "$size"
@@ -471,5 +530,6 @@ done
   for r in "${memory_rows[@]}"; do echo "$r"; done
   echo
   for r in "${startup_table[@]}"; do echo "$r"; done
+  for r in "${exit_table[@]}"; do echo "$r"; done
   echo "details: $out"
 } | tee "$out/table.txt"

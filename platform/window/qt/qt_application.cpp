@@ -7,6 +7,7 @@
 #include "platform/window/application.h"
 #include "platform/window/message_box.h"
 #include "platform/window/qt/qt_icon.h"
+#include "platform/window/qt/qt_widgets.h"
 #include "platform/window/qt/x11/display_check.h"
 
 namespace platform::window {
@@ -52,6 +53,10 @@ Application::Application(int& argc, char** argv, const char* name, const char* t
     InstallToolkitDialogs();
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    // The tray's icons go while the toolkit is still whole.
+    ReleaseToolkitNotifyArea();
+    m_native.reset();
+}
 
 }  // namespace platform::window

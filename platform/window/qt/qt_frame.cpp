@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/window/frame_margins.h"
 #include "platform/window/qt/qt_icon.h"
 #include "platform/window/qt/qt_widgets.h"
 #include "platform/window/qt/x11/x11.h"
@@ -105,16 +106,18 @@ QRect SaneNormalRect(const RECT& r) {
                            std::clamp(out.y(), g.y(), g.y() + g.height() - out.height())));
     return out;
 }
-// The keys beside the items of the menu bar's popups. Only shown there: the
-// window's own shortcut sends the command, and an action shortcut active in
-// the same window would make the key ambiguous and send nothing.
+// The keys beside the items of the menu bar's popups. Only shown there, as
+// text: the window's own shortcut sends the command, and an action's
+// shortcut would be live beside it whenever the menu bar has the focus (as
+// after a menu closed with Escape), which makes the key ambiguous and sends
+// nothing.
 void ShowAccelerators(QMenuBar* bar, const std::map<UINT, std::string>& keys) {
     for (QMenu* menu : bar->findChildren<QMenu*>()) {
         for (QAction* a : menu->actions()) {
             auto it = keys.find(ActionCommand(a));
             if (it == keys.end()) continue;
-            a->setShortcut(QKeySequence(QString::fromStdString(it->second)));
-            a->setShortcutContext(Qt::WidgetShortcut);
+            ShowItemKeys(a, QKeySequence(QString::fromStdString(it->second))
+                                .toString(QKeySequence::NativeText));
         }
     }
 }
@@ -141,6 +144,23 @@ bool MapsIconic(int nCmdShow, Qt::WindowStates state) {
 
 RECT ToRect(const QRect& r) {
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QRect ToQRect(const RECT& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+FrameMargins ToFrameMargins(const QMargins& m) {
+    return FrameMargins{m.left(), m.top(), m.right(), m.bottom()};
+}
+
+// The client rectangle the toolkit is to place for a frame rectangle, and
+// the frame around a client.
+QRect ClientFor(const QRect& frame, const QMargins& m) {
+    return ToQRect(ClientFromFrame(ToRect(frame), ToFrameMargins(m)));
+}
+QRect FrameFor(const QRect& client, const QMargins& m) {
+    return ToQRect(FrameFromClient(ToRect(client), ToFrameMargins(m)));
 }
 
 // A window the program withdrew keeps the state it was hidden in until the
@@ -178,14 +198,19 @@ void FrameWidget::RecordNormalGeometry() {
         return;
     const QRect frame = frameGeometry();
     const QRect client = geometry();
-    m_normalFrame = frame;
-    if (frame != client || QGuiApplication::platformName() != QLatin1String("xcb")) {
-        m_margins = QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                             frame.right() - client.right(), frame.bottom() - client.bottom());
-        const bool firstTime = !m_marginsKnown;
-        m_marginsKnown = true;
-        if (firstTime) ApplyPendingFrame();
+    if (frame == client && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // The toolkit has not heard of the decoration yet (just before and
+        // after the map): the frame is the client with the margins learnt
+        // from the window manager, the way it was placed.
+        m_normalFrame = m_marginsKnown ? FrameFor(client, m_margins) : client;
+        return;
     }
+    m_normalFrame = frame;
+    m_margins = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                         frame.right() - client.right(), frame.bottom() - client.bottom());
+    const bool firstTime = !m_marginsKnown;
+    m_marginsKnown = true;
+    if (firstTime) ApplyPendingFrame();
 }
 
 void FrameWidget::ApplyPendingFrame() {
@@ -215,9 +240,42 @@ void FrameWidget::ApplyPendingFrameBeforeMap() {
     // The native window is made (not mapped) to be asked about.
     const std::optional<QMargins> m = x11::RequestFrameExtents(winId(), kFrameExtentsWaitMs);
     if (!m) return;  // learnt at the map instead
-    m_margins = *m;
+    // The window manager counts device pixels; the toolkit's frame, and so
+    // the stored placement, logical ones.
+    const QWindow* h = windowHandle();
+    const FrameMargins logical =
+        LogicalFrameMargins(FrameMargins{m->left(), m->top(), m->right(), m->bottom()},
+                            h ? h->devicePixelRatio() : 1.0);
+    m_margins = QMargins(logical.left, logical.top, logical.right, logical.bottom);
     m_marginsKnown = true;
     ApplyPendingFrame();
+}
+
+void FrameWidget::PlaceBeforeMap(bool iconic) {
+    QWindow* h = windowHandle();
+    // On a window that is minimised already the toolkit maps it at once,
+    // in the normal state, when its native geometry is set.
+    const bool leaveNative = iconic && (windowState() & Qt::WindowMinimized);
+    if (!m_marginsKnown || frameGeometry() != geometry()) {
+        // Mapped before, or with no decoration known: the toolkit's frame
+        // position, which the window manager takes as the program's own
+        // also for the place the window already has (a window mapped again
+        // where the window manager put it is placed anew, and
+        // QWindow::setGeometry ignores an unchanged rectangle). QWidget::move
+        // ignores a move to where the widget already is.
+        move(m_normalFrame.topLeft());
+        if (h && !iconic) h->setFramePosition(m_normalFrame.topLeft());
+        return;
+    }
+    // The first map, with the decoration learnt from the window manager but
+    // not yet known to the toolkit: the client's own rectangle, the same for
+    // the widget and its native window. A frame position the toolkit cannot
+    // add the decoration to lands on the client, and a native geometry that
+    // differs from the widget's at the map ends a minimised start in the
+    // normal state.
+    const QRect client = ClientFor(m_normalFrame, m_margins);
+    setGeometry(client);
+    if (h && !leaveNative) h->setGeometry(client);
 }
 
 void FrameWidget::changeEvent(QEvent* e) {
@@ -415,14 +473,7 @@ BOOL FrameWnd::ShowWindow(int nCmdShow) {
         // Before the first map the stored frame becomes the client rectangle
         // that gives it, so the window manager is asked for it at once.
         if (!w->isVisible()) w->ApplyPendingFrameBeforeMap();
-        if (!w->isVisible() && w->m_normalFrame.isValid()) {
-            w->move(w->m_normalFrame.topLeft());
-            // QWidget::move ignores a move to where the widget already is.
-            // Not for a minimised show: on a window that is minimised the
-            // toolkit maps it at once, in the normal state.
-            QWindow* h = w->windowHandle();
-            if (h && !iconic) h->setFramePosition(w->m_normalFrame.topLeft());
-        }
+        if (!w->isVisible() && w->m_normalFrame.isValid()) w->PlaceBeforeMap(iconic);
         // A withdrawn window is taken on in the state its WM_HINTS ask for.
         // The toolkit writes them only when it changes the state itself, so
         // after a minimise by the window manager and a hide they would still
@@ -497,14 +548,21 @@ BOOL FrameWnd::IsZoomed() const {
 
 namespace {
 
-// Keep-on-top changed in place: QWidget::setWindowFlags would make a new
-// native window, which the window manager places anew.
+// Keep-on-top changed in place. QWidget::setWindowFlags would make a new
+// native window, which the window manager places anew; on X11 a change of
+// the native window's own flag makes one at its next map, without the
+// menu bar and the view in it: there the window manager's state is set
+// directly and the widget only remembers the flag.
 void SetStaysOnTop(QWidget* w, bool on) {
     Qt::WindowFlags flags = w->windowFlags();
-    if (bool(flags & Qt::WindowStaysOnTopHint) == on) return;
     flags.setFlag(Qt::WindowStaysOnTopHint, on);
     w->overrideWindowFlags(flags);
-    if (QWindow* h = w->windowHandle()) h->setFlags(flags);
+    QWindow* h = w->windowHandle();
+    if (!h) return;  // made with the flag
+    if (x11::Available())
+        x11::SetAbove(w->winId(), on);
+    else
+        h->setFlags(flags);
 }
 
 }  // namespace

@@ -14,6 +14,15 @@ namespace {
 
 const char kCommandProperty[] = "purrlCommand";
 const char kPositionProperty[] = "purrlPosition";
+const char kKeysProperty[] = "purrlKeys";
+
+// The item's text, with the keys that send its command after a tab: the
+// menu shows them in its shortcut column without owning a shortcut.
+QString ItemText(const QAction* a, const std::string& text) {
+    QString t = QString::fromUtf8(text.c_str());
+    const QString keys = a->property(kKeysProperty).toString();
+    return keys.isEmpty() ? t : t + QLatin1Char('\t') + keys;
+}
 
 }  // namespace
 
@@ -45,6 +54,13 @@ void BuildQMenu(QMenu* qmenu, Menu* model, const std::function<void(QMenu*, Menu
                          [qmenu, model, onOpen] { onOpen(qmenu, model); });
 }
 
+void ShowItemKeys(QAction* action, const QString& keys) {
+    QString text = action->text();
+    if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) text.truncate(tab);
+    action->setProperty(kKeysProperty, keys);
+    action->setText(keys.isEmpty() ? text : text + QLatin1Char('\t') + keys);
+}
+
 void ApplyMenuStates(QMenu* qmenu, const Menu& model) {
     const auto& items = model.Items();
     for (QAction* a : qmenu->actions()) {
@@ -54,7 +70,7 @@ void ApplyMenuStates(QMenu* qmenu, const Menu& model) {
         if (pos < 0 || pos >= static_cast<int>(items.size())) continue;
         const MenuItem& item = items[static_cast<std::size_t>(pos)];
         if (item.IsSeparator()) continue;
-        a->setText(QString::fromUtf8(item.text.c_str()));
+        a->setText(ItemText(a, item.text));
         a->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         const bool checked = item.flags & MF_CHECKED;
         // A declared toggle is one from the start: a tray host reads that

@@ -283,11 +283,25 @@ NotifyArea*& Current() {
     return current;
 }
 
+QtNotifyArea*& ToolkitArea() {
+    static QtNotifyArea* area = nullptr;
+    return area;
+}
+
 }  // namespace
 
+// Made at the first use and ended with the toolkit's application object,
+// never by the process's exit: the toolkit ends the process with exit() when
+// the display goes away, and an area ended then would take its tray icons
+// down after the toolkit's own state has gone.
 NotifyArea& ToolkitNotifyArea() {
-    static QtNotifyArea area;
-    return area;
+    QtNotifyArea*& area = ToolkitArea();
+    if (!area) area = new QtNotifyArea;
+    return *area;
+}
+
+void ReleaseToolkitNotifyArea() {
+    delete std::exchange(ToolkitArea(), nullptr);
 }
 
 NotifyArea* SetNotifyArea(NotifyArea* area) {

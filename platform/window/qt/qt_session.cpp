@@ -19,6 +19,7 @@ int g_pipe[2] = {-1, -1};  // written by the signal handler, read by the loop
 
 struct QuitState {
     std::function<void()> callback;
+    std::function<void()> sessionSave;
     bool quitting = false;
     bool installed = false;
 };
@@ -80,10 +81,14 @@ bool InstallQuitHandlers(std::function<void()> quitNormally) {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
-    // The session manager asks everyone to save at logout; that is our
-    // normal shutdown. Nothing is asked of the user.
-    QObject::connect(app, &QGuiApplication::commitDataRequest, app,
-                     [](QSessionManager&) { RequestQuit(); });
+    // The session manager asks everyone to save, at a checkpoint and
+    // before a logout: the settings are stored and the run goes on (the
+    // logout itself ends it as a quit). Nothing is asked of the user. The
+    // restart command the toolkit registers, the program with -session and
+    // the session's id, is one the command line takes.
+    QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager&) {
+        if (QuitState& st = State(); !st.quitting && st.sessionSave) st.sessionSave();
+    });
     // The loop is ending anyway: no modal loop to wait for.
     QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
         QuitState& st = State();
@@ -101,6 +106,10 @@ bool QuitRequested() {
 
 void MarkQuitting() {
     State().quitting = true;
+}
+
+void OnSessionSave(std::function<void()> save) {
+    State().sessionSave = std::move(save);
 }
 
 }  // namespace platform::window

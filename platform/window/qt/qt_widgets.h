@@ -87,6 +87,9 @@ public:
     // Before the first map: asks the window manager for its decoration, so
     // that the first map already has the frame size and place asked for.
     void ApplyPendingFrameBeforeMap();
+    // Puts the hidden window where its normal frame is, for a map that
+    // follows (minimised or not).
+    void PlaceBeforeMap(bool iconic);
     // The client rectangle for the pending frame, once the margins are known.
     void ApplyPendingFrame();
 
@@ -122,6 +125,12 @@ void PaintArtStore(QWidget* widget, gdi::Bitmap& store, const QRegion& damaged, 
 void BuildQMenu(QMenu* qmenu, Menu* model, const std::function<void(QMenu*, Menu*)>& onOpen);
 // Writes the model's states (grey, check, default) onto the menu's actions.
 void ApplyMenuStates(QMenu* qmenu, const Menu& model);
+// Shows keys (empty: none) in the item's shortcut column; the states
+// written later keep them.
+void ShowItemKeys(QAction* action, const QString& keys);
+// Ends the toolkit's notification area and its icons (before the toolkit's
+// application object goes).
+void ReleaseToolkitNotifyArea();
 // Command id of an action made by BuildQMenu; 0 for others.
 UINT ActionCommand(const QAction* action);
 

@@ -344,6 +344,59 @@ void SetSkipTaskbarAndPager(WId window) {
     xcb_flush(c);
 }
 
+void SetAbove(WId window, bool above) {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    const auto w = static_cast<xcb_window_t>(window);
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t aboveAtom = Atom(c, "_NET_WM_STATE_ABOVE");
+    const xcb_atom_t wmState = Atom(c, "WM_STATE");
+    if (state == XCB_ATOM_NONE || aboveAtom == XCB_ATOM_NONE) return;
+    // Managed (WM_STATE Normal or Iconic): the window manager is asked.
+    bool managed = false;
+    if (xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, wmState, wmState, 0, 1), nullptr)) {
+        if (r->format == 32 && xcb_get_property_value_length(r) >= 4) {
+            const uint32_t v = *static_cast<const uint32_t*>(xcb_get_property_value(r));
+            managed = v == 1 || v == 3;
+        }
+        std::free(r);
+    }
+    if (managed) {
+        const xcb_window_t root = RootOfDefaultScreen(c);
+        if (root == XCB_WINDOW_NONE) return;
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = w;
+        ev.type = state;
+        ev.data.data32[0] = above ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
+        ev.data.data32[1] = aboveAtom;
+        ev.data.data32[3] = 1;  // from a normal application
+        xcb_send_event(c, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&ev));
+        xcb_flush(c);
+        return;
+    }
+    // Withdrawn: the window manager reads the property when it takes the
+    // window on; the toolkit adds its own states to it at the map.
+    std::vector<xcb_atom_t> atoms;
+    if (xcb_get_property_reply_t* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+        if (r->format == 32) {
+            const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            atoms.assign(v, v + xcb_get_property_value_length(r) / 4);
+        }
+        std::free(r);
+    }
+    std::erase(atoms, aboveAtom);
+    if (above) atoms.push_back(aboveAtom);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(atoms.size()), atoms.data());
+    xcb_flush(c);
+}
+
 void SetInitialState(WId window, bool iconic) {
     xcb_connection_t* c = Connection();
     if (!c) return;

@@ -88,6 +88,12 @@ void SetDesktopWindowType(WId window);
 void SetNormalWindowType(WId window);
 // _NET_WM_STATE gets SKIP_TASKBAR and SKIP_PAGER (before mapping).
 void SetSkipTaskbarAndPager(WId window);
+// The window manager's "above" state on or off: asked of the window
+// manager while the window is managed, written into _NET_WM_STATE while it
+// is withdrawn (the toolkit keeps what it finds there at the map). The
+// toolkit's own stays-on-top flag would make a new native window at the
+// next map, without the native children of the old one.
+void SetAbove(WId window, bool above);
 // The state a withdrawn window asks to be mapped in: WM_HINTS initial_state
 // IconicState or NormalState. Window managers read it when they take the
 // window on at its map; the toolkit writes it only when it changes the
