@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/window/native.h"
 #include "platform/window/window.h"
 
 namespace platform::window {
@@ -47,13 +48,11 @@ public:
     Window& Progman() { return m_progman; }
 
 private:
-    struct Native;
-
     Desktop& m_desktop;
     Window m_progman;
     Window m_defView;
     std::unique_ptr<Window> m_surface;
-    std::unique_ptr<Native> m_native;
+    std::unique_ptr<NativeDesktopSurface> m_native;
 };
 
 }  // namespace platform::window

@@ -17,12 +17,12 @@
 #include "platform/window/icon.h"
 #include "platform/window/menu.h"
 #include "platform/window/message.h"
+#include "platform/window/native.h"
 #include "platform/window/placement.h"
 
 namespace platform::window {
 
 class View;
-struct FrameAccess;
 
 class FrameWnd : public MessageSink {
 public:
@@ -114,13 +114,27 @@ protected:
     void DefaultSysCommand(UINT nID, LPARAM lParam);
 
 private:
-    friend struct FrameAccess;
+    friend struct NativeFrameEvents;
     friend class View;  // a view leaving before its frame
-    struct Native;
 
+    // Sends OnSize when the state or the client size differs from the last
+    // one sent (and at the first showing); nothing while the program keeps
+    // the window hidden.
     void NotifySize();
+    // Minimised, as the window is or, while the program keeps it hidden,
+    // as it was when hidden.
+    bool Minimised() const;
 
-    std::unique_ptr<Native> m_native;
+    std::unique_ptr<NativeFrame> m_native;  // between Create and DestroyWindow
+    // Lives as long as the frame: posted messages check it before they
+    // touch the frame, which may be gone by the time they arrive.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // Counts the windows made: a message posted to one is not delivered
+    // to the next.
+    unsigned m_windowSerial = 0;
+    bool m_sizeKnown = false;  // a size notification went out for this window
+    UINT m_lastType = 0;
+    int m_lastCx = -1, m_lastCy = -1;
     View* m_view = nullptr;
     const CommandTarget* m_app = nullptr;
     CommandTarget m_commands;

@@ -34,7 +34,8 @@ public:
     virtual void PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
 };
 
-// The event loop of the user-interface thread (QApplication::exec).
+// The event loop of the user-interface thread (the native side's; on the
+// toolkit QApplication::exec).
 int RunMessageLoop();
 // Ends RunMessageLoop with the exit code once the current event is handled.
 void PostQuitMessage(int exitCode);

@@ -7,7 +7,8 @@
 // (StatusNotifierItem hosts read it over D-Bus) are handed the menu instead.
 // A tray that comes or goes later is announced to the windows that asked, as
 // the shell announces a new taskbar. The tray itself sits behind an
-// interface: the Qt one, or a fake in tests (offscreen there is no tray).
+// interface: the Qt one, or a fake in tests (offscreen there is no tray);
+// the tests' native side has a recording one of its own.
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -76,9 +77,11 @@ public:
     virtual void WatchTray(MessageSink* /*sink*/, UINT /*message*/) {}
 };
 
-// The Qt tray (QSystemTrayIcon), owned by the layer.
+// The native tray (the toolkit's QSystemTrayIcon in the program), owned by
+// the layer.
 NotifyArea& ToolkitNotifyArea();
-// The tray Shell_NotifyIconA uses; null restores Qt's. Returns the previous.
+// The tray Shell_NotifyIconA uses; null restores the native one. Returns the
+// previous.
 NotifyArea* SetNotifyArea(NotifyArea* area);
 
 BOOL Shell_NotifyIconA(DWORD dwMessage, NOTIFYICONDATA* lpData);

@@ -3,6 +3,9 @@
 // requests, as the frame (frame.h) takes them.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "platform/base/wintypes.h"
 
 // The stored placement of a window. Global like the other shared record
@@ -55,5 +58,21 @@ inline constexpr UINT SWP_NOREDRAW = 0x0008;
 inline constexpr UINT SWP_NOACTIVATE = 0x0010;
 inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
 inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
+
+// Whether the screens' work areas show a window rectangle well enough to be
+// used where it is: at least half of it, and its title bar's strip at its
+// full height for at least half its width. A window the user left hanging
+// over an edge keeps its place; one that lay on a monitor that has gone
+// does not.
+bool WellShown(const RECT& r, const std::vector<RECT>& workAreas);
+
+// A stored normal rectangle, made fit for the screens there are now (work
+// areas, the primary screen's first): its width and height counted without
+// overflow and held to the virtual screen. One the screens do not show well
+// (a monitor that has gone, a corrupt settings file) comes back whole on the
+// screen that shows most of it, by the shortest move and at its size where
+// that fits, or at the primary screen's top-left when no screen shows any of
+// it. Empty or inverted rectangles give nothing: no geometry is set from them.
+std::optional<RECT> SaneNormalRect(const RECT& r, const std::vector<RECT>& workAreas);
 
 }  // namespace platform::window

@@ -1,9 +1,10 @@
-// The pointer's screen position from the toolkit (QCursor::pos: one round
-// trip to the X server a call), in art pixels (see qt/art/art_scale.h), the
-// space of the cat and its windows. On X11 with the input extension, once
-// the pointer rests (two looks find it at one place) its moves are heard as
-// events, so a pointer that has not moved is not asked for again; a moving
-// pointer, and every pointer elsewhere, is asked at every call.
+// The pointer's screen position from the native side (on the toolkit,
+// QCursor::pos: one round trip to the X server a look), in art pixels (see
+// qt/art/art_scale.h), the space of the cat and its windows. Where the
+// native side hears its moves (X11 with the input extension), once the
+// pointer rests (two looks find it at one place) a pointer that has not
+// moved is not asked for again; a moving pointer, and every pointer
+// elsewhere, is asked at every call.
 #pragma once
 
 #include <functional>
@@ -15,7 +16,7 @@ namespace platform::window {
 
 class ToolkitPointer : public PointerSource {
 public:
-    // Needs the toolkit's application object.
+    // Needs the native side's event loop.
     ToolkitPointer();
     ~ToolkitPointer() override;
     ToolkitPointer(const ToolkitPointer&) = delete;

@@ -2,7 +2,8 @@
 // their window's OnTimer with the timer's id, and thread timers, which call a
 // timer procedure. Both keep running inside modal loops (dialogs, popup
 // menus). Intervals are held to 10 ms .. 0x7FFFFFFF ms, so that a stored
-// interval of 0 cannot spin the processor. A QCoreApplication must exist.
+// interval of 0 cannot spin the processor. They run on the native side's
+// event loop (native.h), which must exist.
 #pragma once
 
 #include <functional>

@@ -12,13 +12,13 @@
 
 #include "platform/base/wintypes.h"
 #include "platform/window/command.h"
+#include "platform/window/native.h"
 #include "platform/window/timer.h"
 #include "platform/window/window.h"
 
 namespace platform::window {
 
 class FrameWnd;
-struct ViewAccess;
 
 class View : public Window {
 public:
@@ -48,13 +48,12 @@ protected:
 
 private:
     friend class FrameWnd;
-    friend struct ViewAccess;
-    struct Native;
+    friend struct NativeViewEvents;
 
     WindowTimers m_timers;
     CommandTarget m_commands;
     FrameWnd* m_frame = nullptr;
-    std::unique_ptr<Native> m_native;
+    std::unique_ptr<NativeView> m_native;
 };
 
 }  // namespace platform::window

@@ -30,6 +30,7 @@
 #include "platform/window/timer.h"
 #include "platform/window/view.h"
 #include "res/resource_ids.h"
+#include "shell_fixture.h"
 #include "ui/main_frame.h"
 #include "ui/purrl_view.h"
 
@@ -37,16 +38,6 @@ using namespace platform::window;
 using window_test::Pump;
 
 namespace {
-
-class FakeSound : public platform::sound::SoundOutput {
-public:
-    BOOL result = TRUE;
-    std::vector<std::string> played;
-    BOOL PlaySoundA(const char* sound, const platform::module::Module*, DWORD) override {
-        played.emplace_back(sound ? sound : "");
-        return result;
-    }
-};
 
 class FakeTray : public NotifyArea {
 public:
@@ -99,11 +90,7 @@ public:
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_config = std::filesystem::temp_directory_path() /
-                   ("purrl-ui-" + std::to_string(getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_config);
-        setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
+        m_config = shell_test::PrivateConfig("purrl-ui-");
         m_previousTray = SetNotifyArea(&m_tray);
         m_previousBoxes = SetMessageBoxes(&m_boxes);
         g_bDesktopStopped = FALSE;
@@ -116,18 +103,7 @@ protected:
     }
 
     void Start(int nCmdShow = SW_SHOWNORMAL) {
-        m_app = std::make_unique<CPurrlApp>();
-        m_app->m_pSound = &m_sound;
-        m_app->m_nCmdShow = nCmdShow;
-        CSingleDocTemplate t;
-        t.createView = [](CPurrlApp& a) -> std::unique_ptr<View> {
-            return std::make_unique<CPurrlView>(a);
-        };
-        t.createFrame = [](CPurrlApp& a) -> std::unique_ptr<FrameWnd> {
-            return std::make_unique<CMainFrame>(a);
-        };
-        ASSERT_TRUE(m_app->InitInstance(std::move(t)));
-        ASSERT_NE(m_app->m_pMainWnd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(shell_test::StartProgram(m_app, m_sound, nCmdShow));
         Pump(100);
     }
     // Close as the user does, then the shutdown sequence.
@@ -142,35 +118,8 @@ protected:
         QCoreApplication::exec();
     }
 
-    // Values in the store before the program starts, as an earlier run or
-    // the user left them.
-    void Store(const char* name, const std::string& text) {
-        platform::store::HKEY key = nullptr;
-        ASSERT_EQ(platform::store::RegCreateKeyExA(
-                      platform::store::HKEY_CURRENT_USER, "Software\\Brindlewood\\Whisk!", 0,
-                      nullptr, 0, platform::store::KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  platform::store::ERROR_SUCCESS);
-        ASSERT_EQ(platform::store::RegSetValueExA(key, name, 0, platform::store::REG_SZ,
-                                                  reinterpret_cast<const BYTE*>(text.c_str()),
-                                                  static_cast<DWORD>(text.size() + 1)),
-                  platform::store::ERROR_SUCCESS);
-        platform::store::RegCloseKey(key);
-    }
-    // A text value as the store holds it now; empty when there is none.
-    std::string Stored(const char* name) {
-        platform::store::HKEY key = nullptr;
-        if (platform::store::RegOpenKeyExA(
-                platform::store::HKEY_CURRENT_USER, "Software\\Brindlewood\\Whisk!", 0,
-                platform::store::KEY_ALL_ACCESS, &key) != platform::store::ERROR_SUCCESS)
-            return {};
-        char text[255] = {};
-        DWORD len = sizeof text, type = 0;
-        const bool read = platform::store::RegQueryValueExA(key, name, nullptr, &type,
-                                                            reinterpret_cast<BYTE*>(text),
-                                                            &len) == platform::store::ERROR_SUCCESS;
-        platform::store::RegCloseKey(key);
-        return read ? std::string(text) : std::string();
-    }
+    void Store(const char* name, const std::string& text) { shell_test::Store(name, text); }
+    std::string Stored(const char* name) { return shell_test::Stored(name); }
 
     CMainFrame& Frame() { return static_cast<CMainFrame&>(*m_app->m_pMainWnd); }
     View& CatWindow() { return *Frame().GetActiveView(); }
@@ -191,7 +140,7 @@ protected:
     }
 
     std::filesystem::path m_config;
-    FakeSound m_sound;
+    shell_test::FakeSound m_sound;
     FakeTray m_tray;
     SilentBoxes m_boxes;
     NotifyArea* m_previousTray = nullptr;

@@ -10,10 +10,11 @@
 #include <memory>
 
 #include "platform/base/log.h"
-#include "platform/window/desktop_surface.h"
+#include "platform/window/native.h"
 #include "platform/window/qt/art/art_scale.h"
 #include "platform/window/qt/x11/overlay_presenter.h"
 #include "platform/window/qt/x11/x11.h"
+#include "platform/window/window.h"
 
 namespace platform::window {
 
@@ -141,7 +142,22 @@ SurfaceWindow::Kind WantedKind(const SurfaceWindow* current, bool translucent, b
 
 }  // namespace
 
-struct DesktopSurface::Native {
+// The surface's window: a SurfaceWindow while shown.
+class QtDesktopSurface : public NativeDesktopSurface {
+public:
+    QtDesktopSurface(Desktop& desktop, platform::window::Window& surface);
+    ~QtDesktopSurface() override;
+
+    void Show() override;
+    void Hide() override;
+    bool IsShown() const override;
+    bool IsTranslucent() const override;
+    std::vector<RECT> Shape() const override;
+    std::vector<std::uint32_t> Picture(const RECT& device) const override;
+
+private:
+    Desktop& m_desktop;
+    platform::window::Window* m_surface;
     QPointer<SurfaceWindow> window;
     QMetaObject::Connection screens;
     // A file manager's desktop window coming or going changes which kind
@@ -150,33 +166,28 @@ struct DesktopSurface::Native {
     QTimer clientsSettled;
 };
 
-DesktopSurface::DesktopSurface(Desktop& desktop)
-    : m_desktop(desktop),
-      m_progman("Progman"),
-      m_defView(""),
-      m_surface(std::make_unique<Window>("", true)),
-      m_native(new Native) {
-    m_progman.AddChild(&m_defView);
-    m_defView.AddChild(m_surface.get());
-    m_desktop.AddTopLevel(&m_progman);
-    m_desktop.SetDesktopWindow(m_surface.get());
-    m_native->clientsSettled.setSingleShot(true);
-    m_native->clientsSettled.setInterval(250);
-    QObject::connect(&m_native->clientsSettled, &QTimer::timeout, [this] {
-        SurfaceWindow* w = m_native->window;
+QtDesktopSurface::QtDesktopSurface(Desktop& desktop, platform::window::Window& surface)
+    : m_desktop(desktop), m_surface(&surface) {
+    clientsSettled.setSingleShot(true);
+    clientsSettled.setInterval(250);
+    QObject::connect(&clientsSettled, &QTimer::timeout, [this] {
+        SurfaceWindow* w = window;
         if (w && w->isVisible() && w->WindowKind() != WantedKind(w, w->Translucent(), false))
             Show();
     });
 }
 
-DesktopSurface::~DesktopSurface() {
+QtDesktopSurface::~QtDesktopSurface() {
     Hide();
-    delete m_native->window.data();
-    m_desktop.RemoveTopLevel(&m_progman);
-    if (m_desktop.GetDesktopWindow() == m_surface.get()) m_desktop.SetDesktopWindow(nullptr);
+    delete window.data();
 }
 
-void DesktopSurface::Show() {
+std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop,
+                                                               platform::window::Window& surface) {
+    return std::make_unique<QtDesktopSurface>(desktop, surface);
+}
+
+void QtDesktopSurface::Show() {
     // On Wayland itself a window cannot be put below the others, kept out of
     // the taskbar or made click-through (the toolkit offers no layer shell):
     // the surface would be an ordinary full-screen window in the way. The cat
@@ -189,37 +200,36 @@ void DesktopSurface::Show() {
     }
     const bool xwayland = x11::ThroughXWayland();
     const bool translucent = x11::CompositorRunning() || xwayland;
-    const SurfaceWindow::Kind kind = WantedKind(m_native->window, translucent, xwayland);
-    if (m_native->window && (m_native->window->Translucent() != translucent ||
-                             m_native->window->WindowKind() != kind)) {
+    const SurfaceWindow::Kind kind = WantedKind(window, translucent, xwayland);
+    if (window && (window->Translucent() != translucent || window->WindowKind() != kind)) {
         // A compositor came or went (the native window needs the other
         // visual), or a file manager's desktop did.
-        delete m_native->window.data();
+        delete window.data();
     }
-    if (!m_native->clients && x11::Available() && !xwayland) {
+    if (!clients && x11::Available() && !xwayland) {
         // A file manager's desktop window is one of the desktop type too:
         // window managers raise it among them when it is clicked (KWin), or
         // map a new one of them below it (mutter). The surface goes back
         // above it whenever the stacking changes.
-        m_native->clients = std::make_unique<x11::ClientListWatch>(
-            [this] { m_native->clientsSettled.start(); },
+        clients = std::make_unique<x11::ClientListWatch>(
+            [this] { clientsSettled.start(); },
             [this] {
-                SurfaceWindow* w = m_native->window;
+                SurfaceWindow* w = window;
                 if (!w || !w->isVisible() || w->WindowKind() == SurfaceWindow::Kind::Unmanaged)
                     return;
                 if (const WId above = x11::DesktopWindowAbove(w->winId()))
                     x11::RestackAbove(w->winId(), above);
             });
     }
-    const bool created = !m_native->window;
+    const bool created = !window;
     if (created) {
-        auto* w = new SurfaceWindow(m_surface.get(), translucent, kind);
-        m_native->window = w;
+        auto* w = new SurfaceWindow(m_surface, translucent, kind);
+        window = w;
         m_surface->SetPresenter([w = QPointer<SurfaceWindow>(w)](const RECT& r) {
             if (w) w->Damaged(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
         });
     }
-    SurfaceWindow* w = m_native->window;
+    SurfaceWindow* w = window;
     auto fit = [this, w = QPointer<SurfaceWindow>(w)] {
         if (!w) return;
         // The store is in art pixels over every monitor at its own scale; the
@@ -255,8 +265,8 @@ void DesktopSurface::Show() {
     };
     fit();
     if (QScreen* primary = QGuiApplication::primaryScreen()) {
-        QObject::disconnect(m_native->screens);
-        m_native->screens = QObject::connect(primary, &QScreen::virtualGeometryChanged, w, fit);
+        QObject::disconnect(screens);
+        screens = QObject::connect(primary, &QScreen::virtualGeometryChanged, w, fit);
     }
     if (created) {
         // A monitor plugged in or unplugged while the cat is out: the surface
@@ -276,9 +286,9 @@ void DesktopSurface::Show() {
                          [this, w = QPointer<SurfaceWindow>(w), fit, settled](QScreen* primary) {
                              // The old primary screen's signal may have gone with it.
                              if (!w || !primary) return;
-                             QObject::disconnect(m_native->screens);
-                             m_native->screens = QObject::connect(
-                                 primary, &QScreen::virtualGeometryChanged, w, fit);
+                             QObject::disconnect(screens);
+                             screens = QObject::connect(primary, &QScreen::virtualGeometryChanged,
+                                                        w, fit);
                              settled();
                          });
     }
@@ -301,28 +311,26 @@ void DesktopSurface::Show() {
     }
 }
 
-void DesktopSurface::Hide() {
-    m_native->clients.reset();
-    m_native->clientsSettled.stop();
-    if (SurfaceWindow* w = m_native->window) {
-        QObject::disconnect(m_native->screens);
+void QtDesktopSurface::Hide() {
+    clients.reset();
+    clientsSettled.stop();
+    if (SurfaceWindow* w = window) {
+        QObject::disconnect(screens);
         // The native window goes too: every desktop mode picks the visual
         // for the compositor of its time.
         w->hide();
         delete w;
     }
-    // Hidden, the surface holds no pixels: a full-screen overlay is large.
-    m_surface->SetGeometry(RECT{}, RECT{});
 }
 
-bool DesktopSurface::IsShown() const {
-    return m_native->window && m_native->window->isVisible();
+bool QtDesktopSurface::IsShown() const {
+    return window && window->isVisible();
 }
 
-std::vector<std::uint32_t> DesktopSurface::Picture(const RECT& device) const {
+std::vector<std::uint32_t> QtDesktopSurface::Picture(const RECT& device) const {
     const QRect d(device.left, device.top, device.right - device.left, device.bottom - device.top);
     std::vector<std::uint32_t> out(d.isEmpty() ? 0 : static_cast<size_t>(d.width()) * d.height());
-    SurfaceWindow* w = m_native->window;
+    SurfaceWindow* w = window;
     if (!w || out.empty()) return out;
     std::vector<std::uint32_t> row;
     for (const art::SurfaceMap::Piece& piece : w->Map().Pieces(d)) {
@@ -340,16 +348,16 @@ std::vector<std::uint32_t> DesktopSurface::Picture(const RECT& device) const {
     return out;
 }
 
-std::vector<RECT> DesktopSurface::Shape() const {
+std::vector<RECT> QtDesktopSurface::Shape() const {
     std::vector<RECT> out;
-    if (m_native->window)
-        for (const QRect& r : m_native->window->Shape())
+    if (window)
+        for (const QRect& r : window->Shape())
             out.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
     return out;
 }
 
-bool DesktopSurface::IsTranslucent() const {
-    return m_native->window && m_native->window->Translucent();
+bool QtDesktopSurface::IsTranslucent() const {
+    return window && window->Translucent();
 }
 
 }  // namespace platform::window

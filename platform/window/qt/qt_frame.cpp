@@ -28,84 +28,6 @@ constexpr QSize kDefaultSize(640, 480);
 // decoration; openbox answers within a millisecond or two.
 constexpr int kFrameExtentsWaitMs = 200;
 
-// The height of a title bar's strip, for judging whether a window can be
-// taken hold of where it is.
-constexpr int kTitleStrip = 24;
-
-// Counted in 64 bits: QRect's own arithmetic overflows near the integer ends.
-std::int64_t OverlapArea(const QRect& a, const QRect& b) {
-    const std::int64_t w =
-        std::min(std::int64_t{a.x()} + a.width(), std::int64_t{b.x()} + b.width()) -
-        std::max(a.x(), b.x());
-    const std::int64_t h =
-        std::min(std::int64_t{a.y()} + a.height(), std::int64_t{b.y()} + b.height()) -
-        std::max(a.y(), b.y());
-    return (w > 0 && h > 0) ? w * h : 0;
-}
-
-// Whether the present screens show the window well enough to be used where
-// it is: at least half of it, and its title bar's strip at its full height
-// for at least half its width. A window the user left hanging over an edge
-// keeps its place; one that lay on a monitor that has gone does not.
-bool WellShown(const QRect& r, const QList<QScreen*>& screens) {
-    const QRect strip(r.x(), r.y(), r.width(), std::min(r.height(), kTitleStrip));
-    std::int64_t shown = 0;
-    std::int64_t titleShown = 0;
-    for (QScreen* s : screens) {
-        const QRect g = s->availableGeometry();
-        shown += OverlapArea(r, g);
-        if (g.top() <= strip.top() && strip.bottom() <= g.bottom())
-            titleShown += OverlapArea(strip, g) / strip.height();
-    }
-    const std::int64_t area = std::int64_t{r.width()} * r.height();
-    return shown * 2 >= area && titleShown * 2 >= r.width();
-}
-
-// A stored normal rectangle, made fit for the screens there are now: its
-// width and height counted without overflow and held to the virtual screen.
-// One the screens do not show well (a monitor that has gone, a corrupt
-// settings file) comes back whole on the screen that shows most of it, by
-// the shortest move and at its size where that fits, or at the primary
-// screen's top-left when no screen shows any of it. Empty or inverted
-// rectangles give an invalid QRect: no geometry is set from them.
-QRect SaneNormalRect(const RECT& r) {
-    const std::int64_t w = std::int64_t{r.right} - r.left;
-    const std::int64_t h = std::int64_t{r.bottom} - r.top;
-    if (w <= 0 || h <= 0) return QRect();
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    QRect all;
-    for (QScreen* s : screens) all |= s->availableGeometry();
-    if (all.isEmpty()) all = QRect(0, 0, 640, 480);
-    // Positions far beyond any screen are held to a range where QRect's
-    // own arithmetic cannot overflow; such a rectangle is moved home below.
-    constexpr LONG kFar = 1 << 24;
-    QRect out(std::clamp<LONG>(r.left, -kFar, kFar), std::clamp<LONG>(r.top, -kFar, kFar),
-              static_cast<int>(std::min<std::int64_t>(w, all.width())),
-              static_cast<int>(std::min<std::int64_t>(h, all.height())));
-    if (WellShown(out, screens)) return out;
-
-    QScreen* home = nullptr;
-    std::int64_t most = 0;
-    for (QScreen* s : screens) {
-        const std::int64_t a = OverlapArea(out, s->availableGeometry());
-        if (a > most) {
-            most = a;
-            home = s;
-        }
-    }
-    if (!home) {
-        QScreen* primary = QGuiApplication::primaryScreen();
-        const QRect g = primary ? primary->availableGeometry() : all;
-        out.setSize(out.size().boundedTo(g.size()));
-        out.moveTopLeft(g.topLeft());
-        return out;
-    }
-    const QRect g = home->availableGeometry();
-    out.setSize(out.size().boundedTo(g.size()));
-    out.moveTopLeft(QPoint(std::clamp(out.x(), g.x(), g.x() + g.width() - out.width()),
-                           std::clamp(out.y(), g.y(), g.y() + g.height() - out.height())));
-    return out;
-}
 // The keys beside the items of the menu bar's popups. Only shown there, as
 // text: the window's own shortcut sends the command, and an action's
 // shortcut would be live beside it whenever the menu bar has the focus (as
@@ -119,26 +41,6 @@ void ShowAccelerators(QMenuBar* bar, const std::map<UINT, std::string>& keys) {
             ShowItemKeys(a, QKeySequence(QString::fromStdString(it->second))
                                 .toString(QKeySequence::NativeText));
         }
-    }
-}
-
-// Whether a show maps the window minimised: the minimising commands, and
-// the plain shows of a window that is minimised already.
-bool MapsIconic(int nCmdShow, Qt::WindowStates state) {
-    switch (nCmdShow) {
-        case SW_SHOWMINIMIZED:
-        case SW_MINIMIZE:
-        case SW_SHOWMINNOACTIVE:
-        case SW_FORCEMINIMIZE:
-            return true;
-        case SW_SHOWNORMAL:
-        case SW_RESTORE:
-        case SW_SHOWDEFAULT:
-        case SW_SHOWNOACTIVATE:
-        case SW_SHOWMAXIMIZED:
-            return false;
-        default:
-            return bool(state & Qt::WindowMinimized);
     }
 }
 
@@ -163,25 +65,50 @@ QRect FrameFor(const QRect& client, const QMargins& m) {
     return ToQRect(FrameFromClient(ToRect(client), ToFrameMargins(m)));
 }
 
-// A window the program withdrew keeps the state it was hidden in until the
-// program shows it again: the window manager cannot restore a withdrawn
-// window, and what some write on it meanwhile (their own _NET_WM_STATE,
-// WM_STATE Normal) is no restore.
-bool Minimised(const FrameWidget& w) {
-    return w.m_hidden && w.m_sizeKnown ? w.m_lastType == SIZE_MINIMIZED : w.m_iconic;
-}
-
 }  // namespace
 
-struct FrameWnd::Native {
+// The frame's window: a FrameWidget.
+class QtFrame : public NativeFrame {
+public:
+    explicit QtFrame(FrameWnd& frame) : m_frame(frame), widget(new FrameWidget(&frame)) {}
+    ~QtFrame() override;
+
+    void Destroy() override;
+    void SetClient(View* view) override;
+    void SetMenuBar(Menu* bar, const std::map<UINT, std::string>& keys) override;
+    void AddAccelerator(const std::string& key, UINT id,
+                        const std::map<UINT, std::string>& keys) override;
+    void SetTitle(const std::string& text) override;
+    std::string Title() const override;
+    void SetIcon(HICON icon) override;
+    BOOL Show(int nCmdShow) override;
+    bool Visible() const override;
+    bool Iconic() const override;
+    bool Zoomed() const override;
+    void Stack(InsertAfter insertAfter) override;
+    bool TopMost() const override;
+    void Move(int x, int y) override;
+    void ResizeFrame(int cx, int cy, std::optional<POINT> at) override;
+    void NormalWhileHidden() override;
+    RECT NormalFrame() const override;
+    void SetNormalFrame(const RECT& frame) override;
+    RECT FrameRect() const override;
+    SIZE ClientSize() const override;
+    void Activate() override;
+    std::vector<RECT> WorkAreas() const override;
+
+    FrameWnd& m_frame;
     QPointer<FrameWidget> widget;
-    // Lives as long as the FrameWnd: queued calls check it before they
-    // touch the frame, which may be gone before its widget's deferred delete.
-    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    QPointer<ViewWidget> client;  // the view's widget in the client area
 };
 
 FrameWidget* FrameAccess::Widget(FrameWnd& f) {
-    return f.m_native->widget;
+    auto* native = static_cast<QtFrame*>(NativeFrameEvents::Of(f));
+    return native ? native->widget.data() : nullptr;
+}
+
+std::unique_ptr<NativeFrame> MakeNativeFrame(FrameWnd& frame) {
+    return std::make_unique<QtFrame>(frame);
 }
 
 FrameWidget::FrameWidget(FrameWnd* frame) : m_frame(frame) {
@@ -319,151 +246,100 @@ void FrameWidget::closeEvent(QCloseEvent* e) {
     if (!m_destroying) FrameAccess::Close(*m_frame);
 }
 
-FrameWnd::FrameWnd() : m_native(new Native) {}
+namespace {
 
-FrameWnd::~FrameWnd() {
-    if (m_view) m_view->m_frame = nullptr;
-    if (m_native->widget) {
-        m_native->widget->m_destroying = true;
-        if (m_view) {
-            if (auto* vw = ViewAccess::Widget(*m_view)) {
-                vw->hide();
-                vw->setParent(nullptr);
-            }
-        }
-        delete m_native->widget.data();
+// The view's widget leaves the frame's before that goes: the view lives on.
+void TakeOutClient(ViewWidget* vw) {
+    if (!vw) return;
+    vw->hide();
+    vw->setParent(nullptr);
+}
+
+}  // namespace
+
+QtFrame::~QtFrame() {
+    if (widget) {
+        widget->m_destroying = true;
+        TakeOutClient(client);
+        delete widget.data();
     }
 }
 
-BOOL FrameWnd::Create(const char* title, int platformCode) {
-    if (m_native->widget) return FALSE;
-    m_platformCode = platformCode;
-    m_native->widget = new FrameWidget(this);
-    if (title) SetWindowText(title);
-    if (m_view) SetActiveView(m_view);
-    if (m_menuBar) SetMenu(std::make_unique<Menu>(*m_menuBar).get());
-    if (OnCreate() == -1) {
-        DestroyWindow();
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL FrameWnd::IsWindow() const {
-    return m_native->widget ? TRUE : FALSE;
-}
-
-BOOL FrameWnd::DestroyWindow() {
-    FrameWidget* w = m_native->widget;
-    if (!w || w->m_destroying) return FALSE;
+void QtFrame::Destroy() {
+    FrameWidget* w = widget;
+    if (!w || w->m_destroying) return;
     w->m_destroying = true;
     w->m_hideTimer.stop();
-    if (m_view) {
-        if (auto* vw = ViewAccess::Widget(*m_view)) {
-            vw->hide();
-            vw->setParent(nullptr);
-        }
-    }
+    TakeOutClient(client);
     w->hide();
     // Later: this may run inside one of the widget's own event handlers.
     w->deleteLater();
-    m_native->widget = nullptr;
-    PostNcDestroy();
-    return TRUE;
+    widget = nullptr;
 }
 
-void FrameWnd::SetActiveView(View* view) {
-    m_view = view;
-    view->m_frame = this;
-    FrameWidget* w = m_native->widget;
-    if (!w || !view) return;
+void QtFrame::SetClient(View* view) {
+    FrameWidget* w = widget;
     ViewWidget* vw = ViewAccess::Widget(*view);
+    client = vw;
     if (vw && w->centralWidget() != vw) {
         if (w->centralWidget()) w->takeCentralWidget();
         w->setCentralWidget(vw);
     }
 }
 
-CommandRoute FrameWnd::Route() const {
-    return CommandRoute({m_view ? &m_view->Commands() : nullptr, &m_commands, m_app});
-}
-
-BOOL FrameWnd::OnCmdMsg(UINT id) {
-    return Route().OnCmdMsg(id);
-}
-
-void FrameWnd::UpdatePopupUI(Menu* popup) {
-    if (!popup) return;
-    const CommandRoute route = Route();
-    for (MenuItem& item : popup->Items()) {
-        if (item.IsSeparator() || item.IsPopup()) continue;
-        CCmdUI ui(item.id, !(item.flags & (MF_GRAYED | MF_DISABLED)), item.flags & MF_CHECKED);
-        route.DoUpdate(&ui);
-        item.flags &= ~(MF_GRAYED | MF_DISABLED | MF_CHECKED);
-        if (!ui.m_bEnabled) item.flags |= MF_GRAYED;
-        if (ui.m_bChecked) item.flags |= MF_CHECKED;
-        if (ui.m_bTextChanged) item.text = ui.m_strText;
-    }
-}
-
-BOOL FrameWnd::SetMenu(const Menu* menu) {
-    std::unique_ptr<Menu> copy = menu ? std::make_unique<Menu>(*menu) : nullptr;
-    m_menuBar = std::move(copy);
-    FrameWidget* w = m_native->widget;
-    if (!w) return TRUE;
+void QtFrame::SetMenuBar(Menu* model, const std::map<UINT, std::string>& keys) {
+    FrameWidget* w = widget;
     QMenuBar* bar = w->menuBar();
     bar->clear();
-    if (!m_menuBar) return TRUE;
-    for (MenuItem& item : m_menuBar->Items()) {
+    if (!model) return;
+    FrameWnd* frame = &m_frame;
+    for (MenuItem& item : model->Items()) {
         if (!item.IsPopup()) continue;  // a bar holds popups only
         QMenu* sub = bar->addMenu(QString::fromUtf8(item.text.c_str()));
-        BuildQMenu(sub, item.popup.get(), [this](QMenu* q, Menu* model) {
-            UpdatePopupUI(model);
-            ApplyMenuStates(q, *model);
+        BuildQMenu(sub, item.popup.get(), [frame](QMenu* q, Menu* popup) {
+            frame->UpdatePopupUI(popup);
+            ApplyMenuStates(q, *popup);
         });
-        QObject::connect(sub, &QMenu::triggered, w, [this, w](QAction* a) {
+        QObject::connect(sub, &QMenu::triggered, w, [frame, w](QAction* a) {
             const UINT id = ActionCommand(a);
             if (!id) return;
             // As the platform posts WM_COMMAND: the menu has closed first.
-            QTimer::singleShot(0, w, [this, id, alive = std::weak_ptr<int>(m_native->alive)] {
-                if (!alive.expired()) OnCmdMsg(id);
+            QTimer::singleShot(0, w, [frame, id, alive = NativeFrameEvents::Alive(*frame)] {
+                if (!alive.expired()) frame->OnCmdMsg(id);
             });
         });
     }
-    ShowAccelerators(bar, m_accelerators);
-    return TRUE;
+    ShowAccelerators(bar, keys);
 }
 
-void FrameWnd::AddAccelerator(const char* keys, UINT id) {
-    m_accelerators[id] = keys;
-    FrameWidget* w = m_native->widget;
-    if (!w) return;
-    auto* shortcut = new QShortcut(QKeySequence(QString::fromUtf8(keys)), w);
+void QtFrame::AddAccelerator(const std::string& keys, UINT id,
+                             const std::map<UINT, std::string>& all) {
+    FrameWidget* w = widget;
+    FrameWnd* frame = &m_frame;
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(keys)), w);
     QObject::connect(shortcut, &QShortcut::activated, w,
-                     [this, id, alive = std::weak_ptr<int>(m_native->alive)] {
-                         if (!alive.expired()) OnCmdMsg(id);
+                     [frame, id, alive = NativeFrameEvents::Alive(*frame)] {
+                         if (!alive.expired()) frame->OnCmdMsg(id);
                      });
-    ShowAccelerators(w->menuBar(), m_accelerators);
+    ShowAccelerators(w->menuBar(), all);
 }
 
-void FrameWnd::SetWindowText(const char* text) {
-    if (m_native->widget) m_native->widget->setWindowTitle(QString::fromUtf8(text ? text : ""));
+void QtFrame::SetTitle(const std::string& text) {
+    widget->setWindowTitle(QString::fromStdString(text));
 }
 
-std::string FrameWnd::GetWindowText() const {
-    return m_native->widget ? m_native->widget->windowTitle().toStdString() : std::string();
+std::string QtFrame::Title() const {
+    return widget->windowTitle().toStdString();
 }
 
-void FrameWnd::SetIcon(HICON icon) {
-    if (!m_native->widget || !icon) return;
-    m_native->widget->setWindowIcon(ToQIcon(icon));
+void QtFrame::SetIcon(HICON icon) {
+    widget->setWindowIcon(ToQIcon(icon));
 }
 
-BOOL FrameWnd::ShowWindow(int nCmdShow) {
-    FrameWidget* w = m_native->widget;
-    if (!w) return FALSE;
+BOOL QtFrame::Show(int nCmdShow) {
+    FrameWidget* w = widget;
     const BOOL wasVisible = w->m_hidden ? FALSE : TRUE;
-    const bool iconic = MapsIconic(nCmdShow, w->windowState());
+    const bool iconic = ShowMapsIconic(nCmdShow, bool(w->windowState() & Qt::WindowMinimized));
     if (nCmdShow != SW_HIDE) {
         w->m_hideTimer.stop();
         w->m_hidden = false;
@@ -533,17 +409,16 @@ BOOL FrameWnd::ShowWindow(int nCmdShow) {
     return wasVisible;
 }
 
-BOOL FrameWnd::IsWindowVisible() const {
-    return m_native->widget && !m_native->widget->m_hidden ? TRUE : FALSE;
+bool QtFrame::Visible() const {
+    return !widget->m_hidden;
 }
 
-BOOL FrameWnd::IsIconic() const {
-    return m_native->widget && Minimised(*m_native->widget) ? TRUE : FALSE;
+bool QtFrame::Iconic() const {
+    return widget->m_iconic;
 }
 
-BOOL FrameWnd::IsZoomed() const {
-    return m_native->widget && (m_native->widget->windowState() & Qt::WindowMaximized) ? TRUE
-                                                                                       : FALSE;
+bool QtFrame::Zoomed() const {
+    return bool(widget->windowState() & Qt::WindowMaximized);
 }
 
 namespace {
@@ -567,193 +442,83 @@ void SetStaysOnTop(QWidget* w, bool on) {
 
 }  // namespace
 
-BOOL FrameWnd::SetWindowPos(InsertAfter insertAfter, int x, int y, int cx, int cy, UINT nFlags) {
-    FrameWidget* w = m_native->widget;
-    if (!w) return FALSE;
-    if (!(nFlags & SWP_NOZORDER)) {
-        switch (insertAfter) {
-            case InsertAfter::TopMost:
-                SetStaysOnTop(w, true);
-                break;
-            case InsertAfter::NoTopMost:
-                SetStaysOnTop(w, false);
-                break;
-            case InsertAfter::Bottom:
-                SetStaysOnTop(w, false);
-                w->lower();
-                break;
-            case InsertAfter::Top:
-                w->raise();
-                break;
-        }
+void QtFrame::Stack(InsertAfter insertAfter) {
+    FrameWidget* w = widget;
+    switch (insertAfter) {
+        case InsertAfter::TopMost:
+            SetStaysOnTop(w, true);
+            break;
+        case InsertAfter::NoTopMost:
+            SetStaysOnTop(w, false);
+            break;
+        case InsertAfter::Bottom:
+            SetStaysOnTop(w, false);
+            w->lower();
+            break;
+        case InsertAfter::Top:
+            w->raise();
+            break;
     }
-    if (!(nFlags & SWP_NOMOVE)) w->move(x, y);
-    if (!(nFlags & SWP_NOSIZE)) {
-        const QSize frame(cx, cy);
-        if (w->m_marginsKnown) {
-            w->resize(frame.shrunkBy(w->m_margins));
-        } else {
-            w->m_pendingFrameSize = frame;
-            if (!(nFlags & SWP_NOMOVE)) w->m_pendingFramePos = QPoint(x, y);
-            w->resize(frame);
-        }
-    }
-    if (nFlags & SWP_SHOWWINDOW) ShowWindow((nFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-    if (nFlags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
-    return TRUE;
 }
 
-bool FrameWnd::IsTopMost() const {
-    return m_native->widget && (m_native->widget->windowFlags() & Qt::WindowStaysOnTopHint);
+void QtFrame::Move(int x, int y) {
+    widget->move(x, y);
 }
 
-BOOL FrameWnd::GetWindowPlacement(WINDOWPLACEMENT* wp) const {
-    FrameWidget* w = m_native->widget;
-    if (!w || !wp) return FALSE;
-    wp->length = 44;
-    wp->flags = 0;
-    if (Minimised(*w)) {
-        wp->showCmd = SW_SHOWMINIMIZED;
-        if (w->windowState() & Qt::WindowMaximized) wp->flags |= WPF_RESTORETOMAXIMIZED;
-    } else if (w->windowState() & Qt::WindowMaximized) {
-        wp->showCmd = SW_SHOWMAXIMIZED;
+void QtFrame::ResizeFrame(int cx, int cy, std::optional<POINT> at) {
+    FrameWidget* w = widget;
+    const QSize frame(cx, cy);
+    if (w->m_marginsKnown) {
+        w->resize(frame.shrunkBy(w->m_margins));
     } else {
-        wp->showCmd = SW_SHOWNORMAL;
+        w->m_pendingFrameSize = frame;
+        if (at) w->m_pendingFramePos = QPoint(at->x, at->y);
+        w->resize(frame);
     }
-    // The window manager keeps no icon or maximised position of ours.
-    wp->ptMinPosition = POINT{-1, -1};
-    wp->ptMaxPosition = POINT{-1, -1};
-    QRect normal = w->m_normalFrame;
-    if (!normal.isValid()) normal = w->frameGeometry();
-    wp->rcNormalPosition = ToRect(normal);
-    return TRUE;
 }
 
-BOOL FrameWnd::SetWindowPlacement(const WINDOWPLACEMENT* wp) {
-    FrameWidget* w = m_native->widget;
-    if (!w || !wp || wp->length != 44) return FALSE;
-    const QRect normal = SaneNormalRect(wp->rcNormalPosition);
-    if (normal.isValid()) {
-        // Geometry belongs to the normal state: leave the others first, as
-        // a hidden window does not mind.
-        if (!w->isVisible() && w->windowState() != Qt::WindowNoState)
-            w->setWindowState(Qt::WindowNoState);
-        SetWindowPos(HWND_TOP, normal.left(), normal.top(), normal.width(), normal.height(),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        w->m_normalFrame = normal;
-    }
-    ShowWindow(static_cast<int>(wp->showCmd));
-    return TRUE;
+bool QtFrame::TopMost() const {
+    return bool(widget->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
-RECT FrameWnd::GetWindowRect() const {
-    return m_native->widget ? ToRect(m_native->widget->frameGeometry()) : RECT{};
+void QtFrame::NormalWhileHidden() {
+    FrameWidget* w = widget;
+    if (!w->isVisible() && w->windowState() != Qt::WindowNoState)
+        w->setWindowState(Qt::WindowNoState);
 }
 
-void FrameWnd::SetForegroundWindow() {
-    if (FrameWidget* w = m_native->widget; w && w->isVisible()) {
+RECT QtFrame::NormalFrame() const {
+    QRect normal = widget->m_normalFrame;
+    if (!normal.isValid()) normal = widget->frameGeometry();
+    return ToRect(normal);
+}
+
+void QtFrame::SetNormalFrame(const RECT& frame) {
+    widget->m_normalFrame = ToQRect(frame);
+}
+
+RECT QtFrame::FrameRect() const {
+    return ToRect(widget->frameGeometry());
+}
+
+SIZE QtFrame::ClientSize() const {
+    const QWidget* c = widget->centralWidget();
+    const QSize s = c ? c->size() : widget->size();
+    return SIZE{s.width(), s.height()};
+}
+
+void QtFrame::Activate() {
+    if (FrameWidget* w = widget; w->isVisible()) {
         w->raise();
         w->activateWindow();
     }
 }
 
-void FrameWnd::UpdateWindow() {
-    if (m_view) m_view->UpdateWindow();
-}
-
-Menu* FrameWnd::GetSystemMenu(BOOL bRevert) {
-    if (bRevert) {
-        m_systemMenu.reset();
-        return nullptr;
-    }
-    if (!m_systemMenu) m_systemMenu = std::make_unique<Menu>(MakeSystemMenu(m_platformCode));
-    return m_systemMenu.get();
-}
-
-void FrameWnd::OnMessage(UINT msg, std::function<LRESULT(WPARAM, LPARAM)> handler) {
-    m_messages[msg] = std::move(handler);
-}
-
-LRESULT FrameWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-        case WM_COMMAND:
-            return OnCmdMsg(static_cast<UINT>(wParam & 0xFFFF)) ? 0 : 1;
-        case WM_SYSCOMMAND:
-            OnSysCommand(static_cast<UINT>(wParam), lParam);
-            return 0;
-        case WM_CLOSE:
-            OnClose();
-            return 0;
-        default:
-            break;
-    }
-    auto it = m_messages.find(msg);
-    if (it == m_messages.end() || !it->second) return 0;
-    auto handler = it->second;
-    return handler(wParam, lParam);
-}
-
-void FrameWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    QObject* context = m_native->widget ? static_cast<QObject*>(m_native->widget.data())
-                                        : QCoreApplication::instance();
-    if (!context) return;
-    // Delivered only while the window exists, as messages die with it.
-    QTimer::singleShot(0, context,
-                       [this, alive = std::weak_ptr<int>(m_native->alive), guard = m_native->widget,
-                        msg, wParam, lParam] {
-                           if (alive.expired() || !guard || m_native->widget != guard) return;
-                           SendMessage(msg, wParam, lParam);
-                       });
-}
-
-void FrameWnd::OnSysCommand(UINT nID, LPARAM lParam) {
-    DefaultSysCommand(nID, lParam);
-}
-
-void FrameWnd::DefaultSysCommand(UINT nID, LPARAM) {
-    switch (nID & 0xFFF0) {
-        case SC_MINIMIZE:
-            ShowWindow(SW_MINIMIZE);
-            break;
-        case SC_MAXIMIZE:
-            ShowWindow(SW_SHOWMAXIMIZED);
-            break;
-        case SC_RESTORE:
-            ShowWindow(SW_RESTORE);
-            break;
-        case SC_CLOSE:
-            SendMessage(WM_CLOSE, 0, 0);
-            break;
-        default:
-            break;  // the window manager moves and sizes; other items do nothing
-    }
-}
-
-void FrameWnd::OnClose() {
-    DestroyWindow();
-}
-
-void FrameWnd::NotifySize() {
-    FrameWidget* w = m_native->widget;
-    // Only the program's own show ends a hide (see Minimised).
-    if (!w || w->m_destroying || w->m_hidden) return;
-    UINT type = SIZE_RESTORED;
-    int cx = 0, cy = 0;
-    if (w->m_iconic) {
-        type = SIZE_MINIMIZED;
-    } else {
-        type = (w->windowState() & Qt::WindowMaximized) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-        const QWidget* client = w->centralWidget();
-        const QSize s = client ? client->size() : w->size();
-        cx = s.width();
-        cy = s.height();
-    }
-    if (w->m_sizeKnown && type == w->m_lastType && cx == w->m_lastCx && cy == w->m_lastCy) return;
-    w->m_sizeKnown = true;
-    w->m_lastType = type;
-    w->m_lastCx = cx;
-    w->m_lastCy = cy;
-    OnSize(type, cx, cy);
+std::vector<RECT> QtFrame::WorkAreas() const {
+    // The primary screen comes first in the toolkit's list.
+    std::vector<RECT> out;
+    for (QScreen* s : QGuiApplication::screens()) out.push_back(ToRect(s->availableGeometry()));
+    return out;
 }
 
 int RunMessageLoop() {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/window/native.h"
 #include "platform/window/popup_menu.h"
 #include "platform/window/qt/art/art_scale.h"
 #include "platform/window/qt/qt_widgets.h"
@@ -89,11 +90,10 @@ void ApplyMenuStates(QMenu* qmenu, const Menu& model) {
     }
 }
 
-BOOL TrackPopupMenu(Menu* popup, UINT nFlags, int x, int y, int, FrameWnd* owner, const RECT*) {
-    if (!popup || popup->GetMenuItemCount() == 0) return FALSE;
+std::optional<UINT> ShowNativePopupMenu(Menu& popup, UINT nFlags, int x, int y, FrameWnd* owner) {
     QWidget* parent = owner ? static_cast<QWidget*>(FrameAccess::Widget(*owner)) : nullptr;
     QMenu qmenu(parent);
-    BuildQMenu(&qmenu, popup, [owner](QMenu* q, Menu* model) {
+    BuildQMenu(&qmenu, &popup, [owner](QMenu* q, Menu* model) {
         if (owner) owner->UpdatePopupUI(model);
         ApplyMenuStates(q, *model);
     });
@@ -110,11 +110,7 @@ BOOL TrackPopupMenu(Menu* popup, UINT nFlags, int x, int y, int, FrameWnd* owner
         at.ry() -= size.height() / 2;
     // Either button chooses an item here, which is what TPM_RIGHTBUTTON asks
     // for and harmless without it.
-    QAction* chosen = qmenu.exec(at);
-    const UINT id = ActionCommand(chosen);
-    if (nFlags & TPM_RETURNCMD) return static_cast<BOOL>(id);
-    if (id && owner && !(nFlags & TPM_NONOTIFY)) owner->PostMessage(WM_COMMAND, id, 0);
-    return TRUE;
+    return ActionCommand(qmenu.exec(at));
 }
 
 }  // namespace platform::window

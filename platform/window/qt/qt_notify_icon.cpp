@@ -22,22 +22,6 @@
 
 namespace platform::window {
 
-UINT MouseMessageForTrayEvent(TrayEvent event, bool sniHost) {
-    switch (event) {
-        case TrayEvent::Context:
-            return WM_RBUTTONUP;
-        case TrayEvent::DoubleClick:
-            return WM_LBUTTONDBLCLK;
-        case TrayEvent::Trigger:
-            // On an XEmbed tray a double click comes as Trigger, Trigger,
-            // DoubleClick: the single clicks mean nothing of their own.
-            return sniHost ? WM_LBUTTONDBLCLK : WM_LBUTTONUP;
-        case TrayEvent::MiddleClick:
-            return 0;
-    }
-    return 0;
-}
-
 namespace {
 
 const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
@@ -278,11 +262,6 @@ private:
     bool m_trayThere = false;
 };
 
-NotifyArea*& Current() {
-    static NotifyArea* current = nullptr;
-    return current;
-}
-
 QtNotifyArea*& ToolkitArea() {
     static QtNotifyArea* area = nullptr;
     return area;
@@ -302,29 +281,6 @@ NotifyArea& ToolkitNotifyArea() {
 
 void ReleaseToolkitNotifyArea() {
     delete std::exchange(ToolkitArea(), nullptr);
-}
-
-NotifyArea* SetNotifyArea(NotifyArea* area) {
-    NotifyArea* previous = Current() ? Current() : &ToolkitNotifyArea();
-    Current() = area;
-    return previous;
-}
-
-BOOL Shell_NotifyIconA(DWORD dwMessage, NOTIFYICONDATA* lpData) {
-    if (!lpData || lpData->cbSize != 88) return FALSE;
-    NotifyArea& area = Current() ? *Current() : ToolkitNotifyArea();
-    return area.NotifyIcon(dwMessage, *lpData);
-}
-
-BOOL Shell_NotifyIconMenu(const NOTIFYICONDATA* lpData, const Menu* popup, FrameWnd* owner) {
-    if (!lpData || lpData->cbSize != 88) return FALSE;
-    NotifyArea& area = Current() ? *Current() : ToolkitNotifyArea();
-    return area.SetIconMenu(*lpData, popup, owner);
-}
-
-void WatchNotifyArea(MessageSink* sink, UINT message) {
-    NotifyArea& area = Current() ? *Current() : ToolkitNotifyArea();
-    area.WatchTray(sink, message);
 }
 
 }  // namespace platform::window

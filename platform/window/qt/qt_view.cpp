@@ -12,51 +12,39 @@
 
 namespace platform::window {
 
-struct View::Native {
+// The view's window: a ViewWidget, painted from the view's store.
+class QtView : public NativeView {
+public:
+    explicit QtView(View& view) : m_view(view), widget(new ViewWidget(&view)) {
+        ViewWidget* w = widget;
+        view.SetPresenter([w = QPointer<ViewWidget>(w)](const RECT& r) {
+            if (w)
+                w->update(
+                    w->LogicalFromStore(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)));
+        });
+        view.SetRepaintScheduler(
+            [w = QPointer<ViewWidget>(w)] {
+                if (w) w->ScheduleRepaint();
+            },
+            [w = QPointer<ViewWidget>(w)] {
+                if (w) w->CancelRepaint();
+            });
+    }
+    ~QtView() override { delete widget.data(); }
+
+    bool Visible() const override { return widget && widget->isVisible(); }
+
+    View& m_view;
     QPointer<ViewWidget> widget;
 };
 
-View::View(std::string className)
-    : Window(std::move(className), false),
-      m_timers([this](UINT id) { OnTimer(id); }),
-      m_native(new Native) {
-    m_native->widget = new ViewWidget(this);
-    ViewWidget* w = m_native->widget;
-    SetPresenter([w = QPointer<ViewWidget>(w)](const RECT& r) {
-        if (w)
-            w->update(
-                w->LogicalFromStore(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)));
-    });
-    SetRepaintScheduler(
-        [w = QPointer<ViewWidget>(w)] {
-            if (w) w->ScheduleRepaint();
-        },
-        [w = QPointer<ViewWidget>(w)] {
-            if (w) w->CancelRepaint();
-        });
-}
-
-View::~View() {
-    if (m_frame && m_frame->m_view == this) m_frame->m_view = nullptr;
-    SetPresenter({});
-    SetRepaintScheduler({});
-    delete m_native->widget.data();
-}
-
-UINT View::SetTimer(UINT nIDEvent, UINT nElapse) {
-    return m_timers.SetTimer(nIDEvent, nElapse);
-}
-
-BOOL View::KillTimer(UINT nIDEvent) {
-    return m_timers.KillTimer(nIDEvent);
-}
-
-BOOL View::IsWindowVisible() const {
-    return m_native->widget && m_native->widget->isVisible() ? TRUE : FALSE;
+std::unique_ptr<NativeView> MakeNativeView(View& view) {
+    return std::make_unique<QtView>(view);
 }
 
 ViewWidget* ViewAccess::Widget(View& v) {
-    return v.m_native->widget;
+    auto* native = static_cast<QtView*>(NativeViewEvents::Of(v));
+    return native ? native->widget.data() : nullptr;
 }
 
 ViewWidget::ViewWidget(View* view) : m_view(view) {

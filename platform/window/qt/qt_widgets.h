@@ -15,6 +15,7 @@
 #include "platform/window/command.h"
 #include "platform/window/frame.h"
 #include "platform/window/menu.h"
+#include "platform/window/native.h"
 #include "platform/window/view.h"
 
 namespace platform::window {
@@ -103,14 +104,18 @@ protected:
 
 struct ViewAccess {
     static ViewWidget* Widget(View& v);
-    static void LButtonDown(View& v, UINT flags, POINT pt) { v.OnLButtonDown(flags, pt); }
-    static void RButtonDown(View& v, UINT flags, POINT pt) { v.OnRButtonDown(flags, pt); }
+    static void LButtonDown(View& v, UINT flags, POINT pt) {
+        NativeViewEvents::LButtonDown(v, flags, pt);
+    }
+    static void RButtonDown(View& v, UINT flags, POINT pt) {
+        NativeViewEvents::RButtonDown(v, flags, pt);
+    }
 };
 
 struct FrameAccess {
     static FrameWidget* Widget(FrameWnd& f);
-    static void NotifySize(FrameWnd& f) { f.NotifySize(); }
-    static void Close(FrameWnd& f) { f.OnClose(); }
+    static void NotifySize(FrameWnd& f) { NativeFrameEvents::StateChanged(f); }
+    static void Close(FrameWnd& f) { NativeFrameEvents::CloseAsked(f); }
 };
 
 // Draws the damaged parts of a backing store onto its widget: nearest

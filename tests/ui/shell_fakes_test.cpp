@@ -1,0 +1,197 @@
+// The program's start-up, desktop mode, Settings command and shutdown over
+// the recording native side: no display, so these also run under the
+// sanitizers. What only the toolkit can show (widgets, menus and dialogs on
+// screen) is tested with it, in shell_test.cpp.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../window/dialog/dialog_fakes.h"
+#include "app/purrl_app.h"
+#include "platform/module/module.h"
+#include "platform/window/dialog/dialog.h"
+#include "platform/window/menu.h"
+#include "platform/window/message.h"
+#include "platform/window/timer.h"
+#include "res/resource_ids.h"
+#include "shell_fixture.h"
+#include "tests/fakes/native_fakes.h"
+#include "ui/main_frame.h"
+
+using namespace platform::window;
+
+namespace {
+
+const std::vector<std::string> kAppendedSystemItems = {
+    "-", "S&ettings...", "S&ound...", "Co&lor...", "&Track", "-", "&About..."};
+
+class ShellFakesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fakes::Reset();
+        m_config = shell_test::PrivateConfig("purrl-shell-");
+        SetResourceModule(platform::module::GetModuleHandleA(nullptr));
+        g_bDesktopStopped = FALSE;
+    }
+    void TearDown() override {
+        if (m_app) Stop();
+        std::filesystem::remove_all(m_config);
+    }
+
+    void Start(int nCmdShow = SW_SHOWNORMAL) {
+        ASSERT_NO_FATAL_FAILURE(shell_test::StartProgram(m_app, m_sound, nCmdShow));
+        fakes::RunPosted();
+    }
+    // Close as the user does, the loop's end, then the shutdown sequence.
+    void Stop() {
+        if (m_app->m_pMainWnd && m_app->m_pMainWnd->IsWindow())
+            m_app->m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
+        EXPECT_EQ(RunMessageLoop(), 0);
+        m_app->ExitInstance();
+        m_app.reset();
+        fakes::ClearQuit();
+    }
+
+    CMainFrame& Frame() { return static_cast<CMainFrame&>(*m_app->m_pMainWnd); }
+    fakes::FrameRecord& Window() { return *fakes::Frame(Frame()); }
+    View& CatWindow() { return *Frame().GetActiveView(); }
+    std::vector<std::string> SystemMenuTexts() {
+        std::vector<std::string> out;
+        for (const MenuItem& i : Frame().GetSystemMenu(FALSE)->Items())
+            out.push_back(i.IsSeparator() ? "-" : i.text);
+        return out;
+    }
+    void Minimise() {
+        Frame().SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        fakes::RunPosted();
+    }
+    bool InDesktopMode() const { return m_app->m_nDesktopTimer != 0; }
+
+    std::filesystem::path m_config;
+    shell_test::FakeSound m_sound;
+    std::unique_ptr<CPurrlApp> m_app;
+};
+
+TEST_F(ShellFakesTest, StartUpShowsThePaintedWindowWithTheCatTimerTheTrayIconAndCtrlQ) {
+    Start();
+    EXPECT_EQ(m_sound.played, (std::vector<std::string>{"SND_1"})) << "the start sound";
+    EXPECT_EQ(Window().title, "Purrl!");
+    EXPECT_TRUE(Window().visible);
+    EXPECT_FALSE(Window().iconic);
+    EXPECT_FALSE(Window().menuBar.empty());
+    EXPECT_EQ(Window().shortcuts[ID_APP_EXIT], "Ctrl+Q");
+    EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
+    EXPECT_FALSE(InDesktopMode());
+    EXPECT_TRUE(fakes::Tray().shown);
+    EXPECT_EQ(fakes::Tray().watcher, &Frame());
+    // The cat window fills the client area and was painted at its showing.
+    const SIZE client{Window().frame.right - Window().frame.left,
+                      Window().frame.bottom - Window().frame.top};
+    EXPECT_EQ(CatWindow().BackingStore().Width(), client.cx);
+    EXPECT_EQ(CatWindow().BackingStore().Height(), client.cy);
+    EXPECT_TRUE(CatWindow().UpdateRegion().IsEmpty());
+    EXPECT_EQ(SystemMenuTexts().size(), 7u) << "the first showing does not start desktop mode";
+}
+
+TEST_F(ShellFakesTest, MinimisingRunsTheCatOnTheDesktopAndOpeningTheWindowBringsItBack) {
+    Start();
+    const std::vector<std::string> standard = SystemMenuTexts();
+    for (int round = 1; round <= 2; ++round) {
+        Minimise();
+        ASSERT_TRUE(InDesktopMode()) << round;
+        EXPECT_EQ(ThreadTimerInterval(m_app->m_nDesktopTimer), 120u);
+        EXPECT_FALSE(CatWindow().Timers().IsRunning(kCatTimerId));
+        EXPECT_TRUE(fakes::LastSurface()->shown);
+        EXPECT_FALSE(Window().visible) << "hidden: the tray icon is the way back";
+        std::vector<std::string> expected = standard;
+        expected.insert(expected.end(), kAppendedSystemItems.begin(), kAppendedSystemItems.end());
+        EXPECT_EQ(SystemMenuTexts(), expected);
+        // The desktop timer drives the cat over the surface.
+        const POINT before = m_app->m_pCat->m_ptPos;
+        fakes::SetPointer(before.x < 640 ? POINT{1200, 700} : POINT{40, 40});
+        fakes::Advance(1200);
+        EXPECT_NE(m_app->m_pCat->m_ptPos, before) << "the cat chased the pointer on the desktop";
+
+        Frame().SendMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
+        fakes::RunPosted();
+        EXPECT_FALSE(InDesktopMode());
+        EXPECT_TRUE(g_bDesktopStopped);
+        EXPECT_FALSE(fakes::LastSurface()->shown);
+        EXPECT_EQ(fakes::LastSurface()->hides, round);
+        EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
+        EXPECT_TRUE(Window().visible);
+        EXPECT_EQ(SystemMenuTexts(), standard);
+    }
+}
+
+TEST_F(ShellFakesTest, StartedForTheDesktopGoesStraightThere) {
+    Start(SW_SHOWMINIMIZED);
+    EXPECT_TRUE(InDesktopMode());
+    EXPECT_FALSE(CatWindow().Timers().IsRunning(kCatTimerId));
+    EXPECT_TRUE(Window().iconic);
+    EXPECT_FALSE(Window().visible);
+}
+
+TEST_F(ShellFakesTest, CloseEndsTheLoopAndTheNextStartComesBackWhereTheWindowWas) {
+    Start();
+    Frame().SetWindowPos(HWND_TOP, 200, 150, 500, 400, SWP_NOZORDER);
+    fakes::RunPosted();
+    Frame().SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_FALSE(Frame().IsWindow());
+    EXPECT_EQ(RunMessageLoop(), 0) << "the closed main window ends the loop";
+    EXPECT_TRUE(fakes::QuitPosted());
+    m_app->ExitInstance();
+    m_app.reset();
+    fakes::ClearQuit();
+    const std::string stored = shell_test::Stored("WindowPos");
+    EXPECT_NE(stored.find("200,150,700,550"), std::string::npos) << stored;
+
+    Start();
+    EXPECT_EQ(Window().frame, (RECT{200, 150, 700, 550}));
+    EXPECT_TRUE(Window().visible);
+    EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
+}
+
+TEST_F(ShellFakesTest, ClosingInDesktopModeStartsTheNextRunOnTheDesktop) {
+    Start();
+    Minimise();
+    Stop();
+    Start();
+    EXPECT_TRUE(InDesktopMode());
+    EXPECT_FALSE(CatWindow().Timers().IsRunning(kCatTimerId));
+}
+
+// The frequency set in Settings is what the running timer beats at: the cat
+// window's in the window, the desktop timer on the desktop.
+TEST_F(ShellFakesTest, SettingsConfirmedRestartTheTimerThatRuns) {
+    for (const bool desktop : {false, true}) {
+        SCOPED_TRACE(desktop ? "desktop mode" : "in the window");
+        Start();
+        if (desktop) Minimise();
+        dialog_fakes::ScriptedRunner runner;
+        runner.script = [](CDialog& d) {
+            d.UserType(IDC_FREQ_EDIT, "300");
+            d.UserClick(IDOK);
+        };
+        // Chosen from the tray icon's menu, as the user does in desktop mode.
+        fakes::ChooseInNextPopup(ID_CAT_SETTINGS);
+        Frame().SendMessage(WM_USER, IDR_TRAY, WM_RBUTTONUP);
+        fakes::RunPosted();
+        EXPECT_EQ(runner.runs, 1);
+        EXPECT_EQ(m_app->m_pCat->m_nUpdateFrequency, 300u);
+        EXPECT_EQ(InDesktopMode(), desktop);
+        if (desktop) {
+            EXPECT_EQ(ThreadTimerInterval(m_app->m_nDesktopTimer), 300u);
+            EXPECT_FALSE(Window().visible) << "the window stays hidden";
+            EXPECT_FALSE(CatWindow().Timers().IsRunning(kCatTimerId));
+        } else {
+            EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 300u);
+        }
+        Stop();
+    }
+}
+
+}  // namespace
