@@ -232,16 +232,7 @@ BOOL FrameWnd::IsWindowVisible() const {
 }
 
 BOOL FrameWnd::IsIconic() const {
-    return Minimised() ? TRUE : FALSE;
-}
-
-// A window the program withdrew keeps the state it was hidden in until the
-// program shows it again: the window manager cannot restore a withdrawn
-// window, and what some write on it meanwhile (their own _NET_WM_STATE,
-// WM_STATE Normal) is no restore.
-bool FrameWnd::Minimised() const {
-    if (!m_native) return false;
-    return !m_native->Visible() && m_sizeKnown ? m_lastType == SIZE_MINIMIZED : m_native->Iconic();
+    return m_native && m_native->Iconic() ? TRUE : FALSE;
 }
 
 BOOL FrameWnd::IsZoomed() const {
@@ -270,7 +261,7 @@ BOOL FrameWnd::GetWindowPlacement(WINDOWPLACEMENT* wp) const {
     if (!m_native || !wp) return FALSE;
     wp->length = 44;
     wp->flags = 0;
-    if (Minimised()) {
+    if (m_native->Iconic()) {
         wp->showCmd = SW_SHOWMINIMIZED;
         if (m_native->Zoomed()) wp->flags |= WPF_RESTORETOMAXIMIZED;
     } else if (m_native->Zoomed()) {
@@ -383,7 +374,9 @@ void FrameWnd::OnClose() {
 }
 
 void FrameWnd::NotifySize() {
-    // Only the program's own show ends a hide (see Minimised).
+    // A window the program withdrew is restored only by the program's own
+    // show: the window manager cannot restore it, and what some write on it
+    // meanwhile (their own _NET_WM_STATE, WM_STATE Normal) is no restore.
     if (!m_native || !m_native->Visible()) return;
     UINT type = SIZE_RESTORED;
     int cx = 0, cy = 0;

@@ -121,9 +121,6 @@ private:
     // one sent (and at the first showing); nothing while the program keeps
     // the window hidden.
     void NotifySize();
-    // Minimised, as the window is or, while the program keeps it hidden,
-    // as it was when hidden.
-    bool Minimised() const;
 
     std::unique_ptr<NativeFrame> m_native;  // between Create and DestroyWindow
     // Lives as long as the frame: posted messages check it before they

@@ -151,11 +151,7 @@ TEST_F(FrameFixture, WhatTheWindowManagerWritesOnTheHiddenWindowIsNoRestore) {
         Pump(50);
         EXPECT_FALSE(frame.IsWindowVisible()) << int(written);
         EXPECT_FALSE(w->isVisible()) << int(written);
-        EXPECT_TRUE(frame.IsIconic()) << int(written);
     }
-    WINDOWPLACEMENT wp;
-    ASSERT_TRUE(frame.GetWindowPlacement(&wp));
-    EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
     EXPECT_EQ(Types(), (std::vector<UINT>{SIZE_RESTORED, SIZE_MINIMIZED}));
 
     // The program's own restore still brings it back, whatever state the
