@@ -127,8 +127,12 @@ bool CCat::FindSurface(Window* pSurface, BOOL bInWindow, POINT* target, Surface*
     // window's context is taken where the sprite is drawn.
     if (found.bIconWindow) out->pDC = found.pWindow->GetWindowDC();
     out->bounds = found.pWindow->GetWindowRect();
-    // One monitor is the surface itself: it keeps the single rectangle.
-    if (desktop.GetMonitors().size() > 1) out->monitors = desktop.GetMonitors();
+    // The cat keeps to the monitors' work areas, off the panels. One monitor
+    // that no panel cuts is the surface itself: it keeps the single
+    // rectangle.
+    const std::vector<RECT>& areas = desktop.GetWorkAreas();
+    if (areas.size() > 1 || (areas.size() == 1 && areas.front() != out->bounds))
+        out->monitors = areas;
     return true;
 }
 
@@ -150,7 +154,11 @@ void CCat::Step(Window* pSurface, BOOL bInWindow) {
 
     if (m_nState <= 2 && !m_bTracking) Erase(surface.pWindow);
 
-    const bool near = Within(target.x, m_ptPos.x, m_nTravelDistance) &&
+    // A cat that a panel or a changed monitor now hides counts as far from
+    // any pointer: it is startled and runs back to where it is seen.
+    const bool shown = surface.monitors.empty() ||
+                       ClampToMonitors(m_ptPos, surface.monitors, m_fFactor) == m_ptPos;
+    const bool near = shown && Within(target.x, m_ptPos.x, m_nTravelDistance) &&
                       Within(target.y, m_ptPos.y, m_nTravelDistance);
     m_bLastNear = near ? TRUE : FALSE;
 
@@ -200,17 +208,33 @@ void CCat::ChaseStep(const POINT& target, Surface& surface) {
                                        : ClampToMonitors(next, surface.monitors, m_fFactor);
 
     if (m_nState == 1)
-        DrawSprite(surface.pDC.get(), m_ptPos, sprites.first);
+        DrawShown(surface, m_ptPos, sprites.first);
     else if (!m_bTracking)
-        DrawSprite(surface.pDC.get(), m_ptPos, sprites.second);
+        DrawShown(surface, m_ptPos, sprites.second);
 
     m_nState = (m_nState == 1) ? 2 : 1;
+}
+
+void CCat::DrawShown(Surface& surface, POINT at, int id) {
+    // On several monitors, or beside a panel, the image is moved where it
+    // is wholly shown: the cat's place keeps the margins of a 32-pixel box
+    // (at the factor), and most images are larger than that.
+    if (!surface.monitors.empty()) {
+        if (gdi::Bitmap* image = GetSprite(id, 0)) {
+            gdi::BITMAP bm{};
+            image->GetObject(&bm);
+            const RECT box{at.x, at.y, SaturatingAdd(at.x, SaturateToLong(bm.bmWidth * m_fFactor)),
+                           SaturatingAdd(at.y, SaturateToLong(bm.bmHeight * m_fFactor))};
+            at = KeepOnMonitors(box, surface.monitors, surface.bounds);
+        }
+    }
+    DrawSprite(surface.pDC.get(), at, id);
 }
 
 void CCat::Startle(Surface& surface) {
     Erase(surface.pWindow);
     m_nState = 50;
-    DrawSprite(surface.pDC.get(), m_ptPos, 130);
+    DrawShown(surface, m_ptPos, 130);
     RaiseEvent(CatEvent::WakeUp);
 }
 
@@ -249,21 +273,10 @@ void CCat::BehaviourStep(Surface& surface) {
         // foot covers the place where the cat lies.
         const LONG offX = SaturateToLong(m_fFactor * 32.0f);
         const LONG offY = SaturateToLong(m_fFactor * 72.0f);
-        POINT at{SaturatingSub(m_ptPos.x, offX), SaturatingSub(m_ptPos.y, offY)};
-        // On several monitors it stays where one shows it.
-        if (!surface.monitors.empty()) {
-            if (gdi::Bitmap* image = GetSprite(row->sprite, 0)) {
-                gdi::BITMAP bm{};
-                image->GetObject(&bm);
-                const RECT box{at.x, at.y,
-                               SaturatingAdd(at.x, SaturateToLong(bm.bmWidth * m_fFactor)),
-                               SaturatingAdd(at.y, SaturateToLong(bm.bmHeight * m_fFactor))};
-                at = KeepBesideOnMonitor(box, m_ptPos, surface.monitors);
-            }
-        }
-        DrawSprite(surface.pDC.get(), at, row->sprite);
+        DrawShown(surface, POINT{SaturatingSub(m_ptPos.x, offX), SaturatingSub(m_ptPos.y, offY)},
+                  row->sprite);
     } else if (row->sprite != kNoSprite) {
-        DrawSprite(surface.pDC.get(), m_ptPos, row->sprite);
+        DrawShown(surface, m_ptPos, row->sprite);
     }
     if (row->hasEvent) RaiseEvent(row->event);
 

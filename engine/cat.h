@@ -105,9 +105,9 @@ private:
         platform::window::Window* pWindow = nullptr;
         std::unique_ptr<gdi::DC> pDC;  // null on the desktop window: DrawSprite takes its own
         RECT bounds{};
-        // On the desktop of several monitors, what each shows (screen
-        // coordinates); empty on one monitor and in the window, where
-        // `bounds` alone holds the cat.
+        // On the desktop of several monitors, or of one that a panel cuts,
+        // each monitor's work area (screen coordinates); empty on one whole
+        // monitor and in the window, where `bounds` alone holds the cat.
         std::vector<RECT> monitors;
     };
     bool FindSurface(platform::window::Window* pSurface, BOOL bInWindow, POINT* target,
@@ -115,6 +115,8 @@ private:
     void ChaseStep(const POINT& target, Surface& surface);
     void BehaviourStep(Surface& surface);
     void Startle(Surface& surface);
+    // DrawSprite on the tick's surface, the image held where it is shown.
+    void DrawShown(Surface& surface, POINT at, int id);
     void RaiseEvent(CatEvent event);
     // A tick in `state` goes to BehaviourStep and only counts up there.
     bool CountsOnly(int state, bool near) const;

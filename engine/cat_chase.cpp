@@ -130,11 +130,14 @@ double Distance(POINT a, POINT b) {
 
 }  // namespace
 
-POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor) {
+namespace {
+
+// The place of the spans nearest to `pos`; `pos` itself without any.
+POINT NearestOf(const std::vector<Span>& spans, POINT pos) {
     bool found = false;
     double bestDistance = 0;
     POINT best = pos;
-    for (const Span& s : CatSpans(monitors, factor)) {
+    for (const Span& s : spans) {
         const POINT p = s.Nearest(pos);
         const double d = Distance2(p, pos);
         if (!found || d < bestDistance) {
@@ -144,6 +147,12 @@ POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor
         }
     }
     return best;
+}
+
+}  // namespace
+
+POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor) {
+    return NearestOf(CatSpans(monitors, factor), pos);
 }
 
 namespace {
@@ -229,75 +238,20 @@ POINT ChaseWaypoint(POINT pos, POINT target, const std::vector<RECT>& monitors, 
     return FirstStepOfLongWay(pos, target, spans).value_or(target);
 }
 
-namespace {
-
-// Every part of `box` inside the monitors' bounding box `all` is on some
-// monitor: each cell of the grid the monitors' edges cut the box into is
-// either wholly on a monitor or wholly off them all.
-bool ShownWhereInside(const RECT& box, const RECT& all, const std::vector<RECT>& monitors) {
-    const RECT b{std::max(box.left, all.left), std::max(box.top, all.top),
-                 std::min(box.right, all.right), std::min(box.bottom, all.bottom)};
-    if (b.left >= b.right || b.top >= b.bottom) return true;
-    std::vector<LONG> xs{b.left, b.right}, ys{b.top, b.bottom};
-    for (const RECT& m : monitors) {
-        for (LONG x : {m.left, m.right})
-            if (x > b.left && x < b.right) xs.push_back(x);
-        for (LONG y : {m.top, m.bottom})
-            if (y > b.top && y < b.bottom) ys.push_back(y);
+POINT KeepOnMonitors(RECT box, const std::vector<RECT>& areas, const RECT& desktop) {
+    const std::int64_t w = std::int64_t{box.right} - box.left;
+    const std::int64_t h = std::int64_t{box.bottom} - box.top;
+    constexpr std::int64_t kOpen = std::numeric_limits<std::int64_t>::max();
+    std::vector<Span> spans;
+    for (const RECT& r : ShownAreas(areas)) {
+        // Beyond the desktop's own edges nothing is shown anyway.
+        Span s{r.left <= desktop.left ? -kOpen : r.left,
+               r.right >= desktop.right ? kOpen : std::int64_t{r.right} - w,
+               r.top <= desktop.top ? -kOpen : r.top,
+               r.bottom >= desktop.bottom ? kOpen : std::int64_t{r.bottom} - h};
+        s.xlo = std::min(s.xlo, s.xhi);
+        s.ylo = std::min(s.ylo, s.yhi);
+        spans.push_back(s);
     }
-    std::sort(xs.begin(), xs.end());
-    std::sort(ys.begin(), ys.end());
-    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
-        if (xs[i] == xs[i + 1]) continue;
-        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
-            if (ys[j] == ys[j + 1]) continue;
-            const bool on = std::any_of(monitors.begin(), monitors.end(), [&](const RECT& m) {
-                return xs[i] >= m.left && xs[i] < m.right && ys[j] >= m.top && ys[j] < m.bottom;
-            });
-            if (!on) return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-POINT KeepBesideOnMonitor(RECT box, POINT cat, const std::vector<RECT>& monitors) {
-    const POINT at{box.left, box.top};
-    if (monitors.empty()) return at;
-    // The monitor holding the cat's point, or else the nearest.
-    const RECT* home = nullptr;
-    std::int64_t best = 0;
-    RECT all = monitors.front();
-    for (const RECT& m : monitors) {
-        all = RECT{std::min(all.left, m.left), std::min(all.top, m.top),
-                   std::max(all.right, m.right), std::max(all.bottom, m.bottom)};
-        const std::int64_t dx = cat.x < m.left     ? std::int64_t{m.left} - cat.x
-                                : cat.x >= m.right ? std::int64_t{cat.x} - m.right + 1
-                                                   : 0;
-        const std::int64_t dy = cat.y < m.top       ? std::int64_t{m.top} - cat.y
-                                : cat.y >= m.bottom ? std::int64_t{cat.y} - m.bottom + 1
-                                                    : 0;
-        const std::int64_t d = dx * dx + dy * dy;
-        if (!home || d < best) {
-            home = &m;
-            best = d;
-        }
-    }
-    if (ShownWhereInside(box, all, monitors)) return at;  // cut at most by the outer edges
-    // One axis: a box past an inner edge comes back inside it; the far edge
-    // wins for a box wider than the monitor.
-    auto hold = [](std::int64_t lo, std::int64_t hi, std::int64_t mlo, std::int64_t mhi,
-                   bool loInner, bool hiInner) {
-        std::int64_t shift = 0;
-        if (hiInner && hi > mhi) shift = mhi - hi;
-        if (loInner && lo + shift < mlo) shift = mlo - lo;
-        return shift;
-    };
-    const std::int64_t sx = hold(box.left, box.right, home->left, home->right,
-                                 home->left > all.left, home->right < all.right);
-    const std::int64_t sy = hold(box.top, box.bottom, home->top, home->bottom, home->top > all.top,
-                                 home->bottom < all.bottom);
-    return {SaturatingAdd(box.left, SaturateToLong(static_cast<double>(sx))),
-            SaturatingAdd(box.top, SaturateToLong(static_cast<double>(sy)))};
+    return NearestOf(spans, POINT{box.left, box.top});
 }

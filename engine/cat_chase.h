@@ -56,13 +56,16 @@ POINT ClampToMonitors(POINT pos, const std::vector<RECT>& monitors, float factor
 // the target.
 POINT ChaseWaypoint(POINT pos, POINT target, const std::vector<RECT>& monitors, float factor);
 
-// Where a drawing `box` beside the cat (the thought bubble) goes on the
-// desktop of several monitors, given as its top-left corner: moved no more
-// than needed to stay inside the monitor that shows the cat's point `cat`
-// (or the nearest one) wherever that monitor meets another or an area that
-// no monitor covers. At the outer edges of the whole desktop it may still be
-// cut, as at the edge of one screen. An empty list leaves it where it is.
-POINT KeepBesideOnMonitor(RECT box, POINT cat, const std::vector<RECT>& monitors);
+// Where an image `box` (given as its top-left corner) goes on the desktop
+// of several monitors, or beside a panel: moved no more than needed to be
+// wholly inside what `areas` show, so no part of it lies where no monitor
+// shows it or behind a panel. The cat's place keeps its margins, but the
+// droppings and the thought bubble are larger than the box those margins
+// hold. Past the outer edges of the whole `desktop` (the monitors' bounding
+// box) it may still be cut, as at the edge of one screen; a box larger than
+// an area is held by the area's far edge. An empty list leaves it where it
+// is.
+POINT KeepOnMonitors(RECT box, const std::vector<RECT>& areas, const RECT& desktop);
 
 // a - b without overflow.
 LONG SaturatingSub(LONG a, LONG b);

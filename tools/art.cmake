@@ -6,9 +6,11 @@ target_include_directories(purrl_artkit PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/art)
 target_link_libraries(purrl_artkit PUBLIC purrl_dib_writer)
 
 add_executable(purrl_artgen art/artgen_main.cpp)
+target_include_directories(purrl_artgen PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(purrl_artgen PRIVATE purrl_artkit)
 
 add_executable(purrl_miaow art/miaow_main.cpp)
+target_include_directories(purrl_miaow PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(purrl_miaow PRIVATE purrl_artkit)
 
 # Renders every sprite as users see it, from the embedded resources.

@@ -8,6 +8,7 @@ target_include_directories(purrl_dib_writer PUBLIC ${CMAKE_CURRENT_LIST_DIR}/pic
 
 add_executable(purrl_picture_gen ${CMAKE_CURRENT_LIST_DIR}/pictures/picture_gen.cpp)
 target_link_libraries(purrl_picture_gen PRIVATE purrl_dib_writer)
+target_include_directories(purrl_picture_gen PRIVATE ${PROJECT_SOURCE_DIR})
 # Rendering supersamples every shape: keep it quick in debug builds too.
 target_compile_options(purrl_picture_gen PRIVATE -O2)
 

@@ -132,6 +132,11 @@ void Desktop::SetMonitors(std::vector<RECT> monitors) {
     m_monitors = std::move(monitors);
 }
 
+void Desktop::SetWorkAreas(std::vector<RECT> areas) {
+    if (areas != m_workAreas && m_beforeChange) m_beforeChange();
+    m_workAreas = std::move(areas);
+}
+
 void Desktop::AddTopLevel(Window* w) {
     if (std::find(m_topLevel.begin(), m_topLevel.end(), w) == m_topLevel.end())
         m_topLevel.push_back(w);

@@ -126,7 +126,8 @@ public:
     // PointerSource::KnownStill).
     bool PointerKnownStill() const { return m_pointer && m_pointer->KnownStill(); }
 
-    // Heard before the monitors change (SetMonitors with other rectangles).
+    // Heard before the monitors or their work areas change (SetMonitors or
+    // SetWorkAreas with other rectangles).
     void SetChangeListener(std::function<void()> beforeChange) {
         m_beforeChange = std::move(beforeChange);
     }
@@ -144,11 +145,19 @@ public:
     // box, which may hold areas no monitor shows.
     void SetMonitors(std::vector<RECT> monitors);
     const std::vector<RECT>& GetMonitors() const { return m_monitors; }
+    // What each monitor offers the desktop's own things (the cat) once the
+    // panels' reserved edges are taken off: one rectangle per monitor, as
+    // the toolkit reports them. The monitors themselves until it does.
+    void SetWorkAreas(std::vector<RECT> areas);
+    const std::vector<RECT>& GetWorkAreas() const {
+        return m_workAreas.empty() ? m_monitors : m_workAreas;
+    }
 
 private:
     const PointerSource* m_pointer = nullptr;
     std::function<void()> m_beforeChange;
     std::vector<RECT> m_monitors;
+    std::vector<RECT> m_workAreas;
     std::vector<Window*> m_topLevel;
     Window* m_desktopWindow = nullptr;
 };

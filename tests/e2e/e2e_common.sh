@@ -227,8 +227,9 @@ cat_shows() { poll "$1" cat_at "${@:2}"; }
 # side, the right one (from x 1920 to 3200) the shorter, its bottom at 1024,
 # the cat runs to the box X Y W H on the right one, with a screenshot every
 # 0.2 s (crossing-NN.png): no sample may show cat pixels in the strip below
-# the right monitor, which no monitor shows. True when the cat arrived;
-# $i is the number of samples taken.
+# the right monitor, which no monitor shows. A run that defines
+# crossing_sample has it look at each sample too (given its name). True
+# when the cat arrived; $i is the number of samples taken.
 cross_the_gap() {
   local samples=$1 colour=$2 n bb m
   shift 2
@@ -236,6 +237,7 @@ cross_the_gap() {
     shot "crossing-$i"
     read -r n bb <<<"$(changed "$art/crossing-$i.png" "$colour" 1920 1024 1280 56)"
     [ "$n" -eq 0 ] || fail "crossing sample $i: $n cat pixels (box $bb) where no monitor shows"
+    [ "$(type -t crossing_sample)" = function ] && crossing_sample "crossing-$i"
     read -r m _ <<<"$(changed "$art/crossing-$i.png" "$colour" "$@")"
     [ "$m" -ge 60 ] && return 0
     sleep 0.2

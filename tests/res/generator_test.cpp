@@ -144,4 +144,43 @@ TEST_F(Generators, AFaultySourceStopsTheBuildWithItsFileAndLine) {
     }
 }
 
+// The developer tools answer --help and refuse a wrong command line before
+// they write anything, so neither leaves a file or folder behind (a tool
+// once took --help for its output folder).
+TEST_F(Generators, ToolsTakeHelpAndRefuseUnknownOptions) {
+    const struct {
+        const char* tool;
+        const char* args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {PURRL_SPRITESHEET, "--help", 0, "Usage: purrl_spritesheet [--preview] OUTPUT_DIR"},
+        {PURRL_SPRITESHEET, "-h", 0, "--preview"},
+        {PURRL_SPRITESHEET, "--preview --help", 0, "Usage:"},
+        {PURRL_SPRITESHEET, "--hepl sheets", 2, "unknown option '--hepl'"},
+        {PURRL_SPRITESHEET, "--help --bogus", 2, "unknown option '--bogus'"},
+        {PURRL_SPRITESHEET, "", 2, "missing operand"},
+        {PURRL_SPRITESHEET, "sheets more", 2, "unexpected argument 'more'"},
+        {PURRL_MIAOW, "--help", 0, "Usage: purrl_miaow OUTPUT_DIR"},
+        {PURRL_MIAOW, "--out sounds", 2, "unknown option '--out'"},
+        {PURRL_ARTGEN, "--help", 0, "Usage: purrl_artgen SOURCE_DIR OUTPUT_DIR"},
+        {PURRL_ARTGEN, "-x " PURRL_RES_SOURCE " art", 2, "unknown option '-x'"},
+        {PURRL_EMBED, "--help", 0, "Usage: purrl_embed OUTPUT.cpp MANIFEST..."},
+        {PURRL_EMBED, "--verbose table.cpp", 2, "unknown option '--verbose'"},
+        {PURRL_PICTURE_GEN, "--help", 0, "Usage: purrl_picture_gen SCENE OUT.pur"},
+        {PURRL_PICTURE_GEN, "--size scene out.pur", 2, "unknown option '--size'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + c.args);
+        const fs::path cwd = m_dir / "cwd";
+        fs::remove_all(cwd);
+        fs::create_directories(cwd);
+        const Outcome r =
+            Execute("cd " + cwd.string() + " && " + c.tool + " " + c.args, m_dir / "log");
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_TRUE(fs::is_empty(cwd)) << "something was written";
+    }
+}
+
 }  // namespace

@@ -200,4 +200,12 @@ TEST(WindowModel, GeometryAndMonitorListenersHearChangesBeforeThey) {
     desktop.SetMonitors({RECT{0, 0, 800, 600}, RECT{800, 0, 1600, 600}});
     EXPECT_EQ(heard, 2);
     EXPECT_EQ(before, 1u);
+    // The work areas are the monitors until the panels are known, and a
+    // panel coming or going is heard as well.
+    EXPECT_EQ(desktop.GetWorkAreas(), desktop.GetMonitors());
+    const std::vector<RECT> areas{RECT{0, 0, 800, 570}, RECT{800, 0, 1600, 600}};
+    desktop.SetWorkAreas(areas);
+    desktop.SetWorkAreas(areas);
+    EXPECT_EQ(heard, 3);
+    EXPECT_EQ(desktop.GetWorkAreas(), areas);
 }

@@ -15,6 +15,7 @@
 #include "pixel_source.h"
 #include "sprite_build.h"
 #include "sprite_table.h"
+#include "tools/tool_command_line.h"
 
 namespace fs = std::filesystem;
 
@@ -184,13 +185,25 @@ void Run(const fs::path& srcDir, const fs::path& outDir, const fs::path& hicolor
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 5) {
-        std::cerr << "usage: purrl_artgen SOURCE_DIR OUTPUT_DIR [HICOLOR_DIR ICON_NAME]\n";
-        return 2;
-    }
+    const tools::ToolCommandLine commandLine{
+        "purrl_artgen",
+        "SOURCE_DIR OUTPUT_DIR [HICOLOR_DIR ICON_NAME]",
+        "Turns the text sources of the art in SOURCE_DIR (res/: the sprites, the\n"
+        "About picture, the icons) into the bitmaps and the manifest the build\n"
+        "embeds, in OUTPUT_DIR; with HICOLOR_DIR, also the icon theme's PNGs,\n"
+        "named ICON_NAME. A faulty source stops it with its file and line.\n"
+        "Exit status: 0 when written; 1 for a faulty source or a file not\n"
+        "written; 2 for a wrong command line.\n",
+        {},
+        2,
+        4};
+    const auto args = commandLine.Parse(argc, argv);
+    if (args.exitStatus >= 0) return args.exitStatus;
+    const std::vector<std::string>& op = args.operands;
+    if (op.size() == 3) return commandLine.Refuse("HICOLOR_DIR needs an ICON_NAME");
     try {
-        Run(argv[1], argv[2], argc == 5 ? fs::path(argv[3]) : fs::path(),
-            argc == 5 ? std::string(argv[4]) : std::string());
+        Run(op[0], op[1], op.size() == 4 ? fs::path(op[2]) : fs::path(),
+            op.size() == 4 ? op[3] : std::string());
     } catch (const Failure& f) {
         std::cerr << "purrl_artgen: " << f.message << "\n";
         return 1;

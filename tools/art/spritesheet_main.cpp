@@ -5,6 +5,7 @@
 // every running direction side by side at 4x.
 //
 //   purrl_spritesheet [--preview] OUTPUT_DIR
+//   purrl_spritesheet --help
 //
 // --preview draws with the art tools' own renderer instead of the cat's, to
 // tell a fault of the art from a fault of the drawing.
@@ -17,6 +18,7 @@
 
 #include "image_io.h"
 #include "sheet_painter.h"
+#include "tools/tool_command_line.h"
 
 namespace fs = std::filesystem;
 
@@ -92,12 +94,28 @@ Panel Render(SheetPainter& painter, const Mode& mode, const Background& bg, int 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool preview = argc == 3 && std::string(argv[1]) == "--preview";
-    if (argc != 2 && !preview) {
-        std::cerr << "usage: purrl_spritesheet [--preview] OUTPUT_DIR\n";
-        return 2;
-    }
-    const fs::path out = argv[argc - 1];
+    const tools::ToolCommandLine commandLine{
+        "purrl_spritesheet",
+        "[--preview] OUTPUT_DIR",
+        "Renders every cat sprite of the built-in art into OUTPUT_DIR (made if\n"
+        "missing) as PNG sheets: at 1x and 3x, in colour, recoloured and outlined,\n"
+        "over a light and a dark background; an overview of all at 1x; and the two\n"
+        "steps of each running direction side by side at 4x.\n"
+        "\n"
+        "Options:\n"
+        "      --preview  draw with the art tools' own renderer instead of the\n"
+        "                 cat's, to tell a fault of the art from one of the drawing\n"
+        "  -h, --help     show this help and exit\n"
+        "\n"
+        "Exit status: 0 when the sheets were written; 1 when the sprites could not\n"
+        "be loaded or a sheet not written; 2 for a wrong command line.\n",
+        {"--preview"},
+        1,
+        1};
+    const auto args = commandLine.Parse(argc, argv);
+    if (args.exitStatus >= 0) return args.exitStatus;
+    const bool preview = args.Has("--preview");
+    const fs::path out = args.operands.front();
     std::error_code ec;
     fs::create_directories(out, ec);
     auto painter = preview ? MakePreviewPainter() : MakeEnginePainter();

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/tool_command_line.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,13 +49,23 @@ std::string TypeName(const std::string& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: embed OUTPUT.cpp MANIFEST...\n";
-        return 2;
-    }
+    const tools::ToolCommandLine commandLine{
+        "purrl_embed",
+        "OUTPUT.cpp MANIFEST...",
+        "Writes the C++ table of the resources that the manifests name into\n"
+        "OUTPUT.cpp (left as it is when nothing changed), for the build to\n"
+        "compile into the program.\n"
+        "Exit status: 0 when written; 1 for a manifest or file that cannot be read\n"
+        "or a faulty entry; 2 for a wrong command line.\n",
+        {},
+        1,
+        static_cast<std::size_t>(-1)};
+    const auto args = commandLine.Parse(argc, argv);
+    if (args.exitStatus >= 0) return args.exitStatus;
+    const std::string output = args.operands.front();
     std::vector<Entry> entries;
-    for (int i = 2; i < argc; ++i) {
-        const fs::path manifest = argv[i];
+    for (std::size_t i = 1; i < args.operands.size(); ++i) {
+        const fs::path manifest = args.operands[i];
         std::ifstream in(manifest);
         if (!in) {
             std::cerr << "embed: cannot read " << manifest << "\n";
@@ -127,8 +139,8 @@ int main(int argc, char** argv) {
     // rebuild everything that links it.
     const std::string text = out.str();
     std::vector<unsigned char> old;
-    if (ReadFile(argv[1], &old) && std::string(old.begin(), old.end()) == text) return 0;
-    std::ofstream o(argv[1], std::ios::binary | std::ios::trunc);
+    if (ReadFile(output, &old) && std::string(old.begin(), old.end()) == text) return 0;
+    std::ofstream o(output, std::ios::binary | std::ios::trunc);
     o << text;
     return o ? 0 : 1;
 }

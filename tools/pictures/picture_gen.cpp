@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "dib_writer.h"
+#include "tools/tool_command_line.h"
 
 namespace {
 
@@ -430,12 +431,24 @@ std::vector<std::uint8_t> Encode(const Scene& s, std::vector<Rgb>& shown) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) {
-        std::cerr << "usage: purrl_picture_gen SCENE OUT.pur [OUT.ppm]\n";
-        return 2;
-    }
+    const tools::ToolCommandLine commandLine{
+        "purrl_picture_gen",
+        "SCENE OUT.pur [OUT.ppm]",
+        "Renders the background picture that the scene file SCENE describes into\n"
+        "the picture file OUT.pur; with OUT.ppm, also what it looks like, for\n"
+        "reviewing a scene.\n"
+        "Exit status: 0 when written; 1 for a faulty scene or a file not written;\n"
+        "2 for a wrong command line.\n",
+        {},
+        2,
+        3};
+    const auto args = commandLine.Parse(argc, argv);
+    if (args.exitStatus >= 0) return args.exitStatus;
+    const std::vector<std::string>& op = args.operands;
+    const char* scenePath = op[0].c_str();
+    const char* outPath = op[1].c_str();
     try {
-        std::ifstream in(argv[1]);
+        std::ifstream in(scenePath);
         if (!in) throw std::runtime_error("cannot read the scene");
         Scene scene;
         Parser parser(scene);
@@ -445,19 +458,19 @@ int main(int argc, char** argv) {
         if (scene.description.empty()) throw std::runtime_error("no description given");
         std::vector<Rgb> shown;
         const auto bytes = Encode(scene, shown);
-        std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+        std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[2]);
-        if (argc == 4) {  // what the picture looks like, for reviewing a scene
-            std::ofstream ppm(argv[3], std::ios::binary | std::ios::trunc);
+        if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + outPath);
+        if (op.size() == 3) {  // what the picture looks like, for reviewing a scene
+            std::ofstream ppm(op[2], std::ios::binary | std::ios::trunc);
             ppm << "P6\n" << scene.width << " " << scene.height << "\n255\n";
             ppm.write(reinterpret_cast<const char*>(shown.data()),
                       static_cast<std::streamsize>(shown.size() * 3));
         }
     } catch (const std::exception& e) {
-        std::cerr << argv[1] << ": " << e.what() << "\n";
-        std::remove(argv[2]);
+        std::cerr << scenePath << ": " << e.what() << "\n";
+        std::remove(outPath);
         return 1;
     }
     return 0;

@@ -15,6 +15,7 @@
 #include "platform/window/qt/x11/overlay_presenter.h"
 #include "platform/window/qt/x11/x11.h"
 #include "platform/window/window.h"
+#include "platform/window/work_areas.h"
 
 namespace platform::window {
 
@@ -140,6 +141,49 @@ SurfaceWindow::Kind WantedKind(const SurfaceWindow* current, bool translucent, b
                                          : SurfaceWindow::Kind::Unmanaged;
 }
 
+// The art pixels of monitor `m` wholly inside `native` (a part of the
+// monitor in its native pixels): a block that a panel covers even in part
+// is not free. An edge of the monitor itself stays where the monitor's art
+// rectangle has it.
+RECT ArtInside(const art::MonitorScale& m, const RECT& native) {
+    const QRect all = m.Art();
+    const QRect n = m.Native();
+    const int k = m.scale;
+    // Whole blocks from the monitor's native origin, rounded inwards.
+    auto in = [k](int v, int origin, int artOrigin, bool up) {
+        const int d = v - origin;
+        return artOrigin + (up ? (d + k - 1) / k : d / k);
+    };
+    const int left =
+        native.left <= n.left() ? all.left() : in(native.left, m.origin.x(), m.artOrigin.x(), true);
+    const int top =
+        native.top <= n.top() ? all.top() : in(native.top, m.origin.y(), m.artOrigin.y(), true);
+    const int right = native.right >= n.left() + n.width()
+                          ? all.left() + all.width()
+                          : in(native.right, m.origin.x(), m.artOrigin.x(), false);
+    const int bottom = native.bottom >= n.top() + n.height()
+                           ? all.top() + all.height()
+                           : in(native.bottom, m.origin.y(), m.artOrigin.y(), false);
+    return {left, top, right, bottom};
+}
+
+// Each monitor's work area in art pixels, in the order of the map's
+// monitors: what the panels leave free of it.
+std::vector<RECT> WorkAreasInArt(const art::SurfaceMap& map) {
+    std::vector<RECT> native;
+    for (const art::MonitorScale& m : map.monitors) {
+        const QRect g = m.Native();
+        native.push_back({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    }
+    const x11::PanelReservations panels = x11::ReadPanelReservations();
+    const std::vector<RECT> free =
+        MonitorWorkAreas(native, panels.screen, panels.struts, panels.managerWorkArea);
+    std::vector<RECT> areas;
+    for (std::size_t i = 0; i < map.monitors.size(); ++i)
+        areas.push_back(ArtInside(map.monitors[i], free[i]));
+    return areas;
+}
+
 }  // namespace
 
 // The surface's window: a SurfaceWindow while shown.
@@ -164,12 +208,21 @@ private:
     // of window the surface must be; looked at once the list settles.
     std::unique_ptr<x11::ClientListWatch> clients;
     QTimer clientsSettled;
+    // Panels that come, go or change their reserved edges change where the
+    // cat may be; looked at once a burst of such changes settles.
+    std::unique_ptr<x11::WorkAreaWatch> panels;
+    QTimer panelsSettled;
 };
 
 QtDesktopSurface::QtDesktopSurface(Desktop& desktop, platform::window::Window& surface)
     : m_desktop(desktop), m_surface(&surface) {
     clientsSettled.setSingleShot(true);
     clientsSettled.setInterval(250);
+    panelsSettled.setSingleShot(true);
+    panelsSettled.setInterval(50);
+    QObject::connect(&panelsSettled, &QTimer::timeout, [this] {
+        if (SurfaceWindow* w = window) m_desktop.SetWorkAreas(WorkAreasInArt(w->Map()));
+    });
     QObject::connect(&clientsSettled, &QTimer::timeout, [this] {
         SurfaceWindow* w = window;
         if (w && w->isVisible() && w->WindowKind() != WantedKind(w, w->Translucent(), false))
@@ -221,6 +274,8 @@ void QtDesktopSurface::Show() {
                     x11::RestackAbove(w->winId(), above);
             });
     }
+    if (!panels && x11::Available())
+        panels = std::make_unique<x11::WorkAreaWatch>([this] { panelsSettled.start(); });
     const bool created = !window;
     if (created) {
         auto* w = new SurfaceWindow(m_surface, translucent, kind);
@@ -253,6 +308,7 @@ void QtDesktopSurface::Show() {
             monitors.push_back({g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
         }
         m_desktop.SetMonitors(std::move(monitors));
+        m_desktop.SetWorkAreas(WorkAreasInArt(map));
         // A partly covered last logical pixel is one more: the window covers
         // every native pixel of the monitors (what lies beyond is off the root).
         const QPointF tl = place.NativeToLogical(native.topLeft());
@@ -314,6 +370,8 @@ void QtDesktopSurface::Show() {
 void QtDesktopSurface::Hide() {
     clients.reset();
     clientsSettled.stop();
+    panels.reset();
+    panelsSettled.stop();
     if (SurfaceWindow* w = window) {
         QObject::disconnect(screens);
         // The native window goes too: every desktop mode picks the visual

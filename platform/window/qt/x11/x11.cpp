@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform::window::x11 {
@@ -216,6 +218,11 @@ std::vector<xcb_window_t> RootWindowList(xcb_connection_t* c, xcb_window_t root,
     return out;
 }
 
+// The windows the window manager manages (_NET_CLIENT_LIST on the root).
+std::vector<xcb_window_t> ManagedWindows(xcb_connection_t* c, xcb_window_t root) {
+    return RootWindowList(c, root, "_NET_CLIENT_LIST");
+}
+
 // Which of the windows are of the desktop type, every type asked at once:
 // one wait, not one per window.
 std::vector<bool> DesktopTyped(xcb_connection_t* c, const std::vector<xcb_window_t>& windows) {
@@ -243,8 +250,7 @@ std::vector<bool> DesktopTyped(xcb_connection_t* c, const std::vector<xcb_window
 bool OtherDesktopWindow(WId ours) {
     xcb_connection_t* c = Connection();
     if (!c) return false;
-    std::vector<xcb_window_t> clients =
-        RootWindowList(c, RootOfDefaultScreen(c), "_NET_CLIENT_LIST");
+    std::vector<xcb_window_t> clients = ManagedWindows(c, RootOfDefaultScreen(c));
     std::erase(clients, static_cast<xcb_window_t>(ours));
     const std::vector<bool> desktop = DesktopTyped(c, clients);
     return std::find(desktop.begin(), desktop.end(), true) != desktop.end();
@@ -546,6 +552,128 @@ std::optional<QMargins> RequestFrameExtents(WId window, int timeoutMs) {
         if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+namespace {
+
+// The CARDINALs of a property, at most `count`; empty when it is not set.
+std::vector<uint32_t> Cardinals(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    std::vector<uint32_t> out;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(c, cookie, nullptr);
+    if (r && r->type == XCB_ATOM_CARDINAL && r->format == 32) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        out.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    return out;
+}
+
+LONG ToLong(uint32_t v) {
+    return static_cast<LONG>(std::min<uint32_t>(v, 0x7FFFFFFF));
+}
+
+}  // namespace
+
+PanelReservations ReadPanelReservations() {
+    PanelReservations out;
+    xcb_connection_t* c = Connection();
+    if (!c) return out;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int n = DefaultScreenNumber(); n > 0 && it.rem; --n) xcb_screen_next(&it);
+    if (!it.rem) return out;
+    const xcb_window_t root = it.data->root;
+    out.screen = RECT{0, 0, it.data->width_in_pixels, it.data->height_in_pixels};
+    const xcb_atom_t partial = Atom(c, "_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t full = Atom(c, "_NET_WM_STRUT");
+    const xcb_get_property_cookie_t desktopCookie =
+        xcb_get_property(c, 0, root, Atom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1);
+    const xcb_get_property_cookie_t areaCookie =
+        xcb_get_property(c, 0, root, Atom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4 * 64);
+    // Every window's struts asked at once: one wait, not one per window.
+    const std::vector<xcb_window_t> clients = ManagedWindows(c, root);
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
+    cookies.reserve(clients.size());
+    for (xcb_window_t w : clients)
+        cookies.emplace_back(xcb_get_property(c, 0, w, partial, XCB_ATOM_CARDINAL, 0, 12),
+                             xcb_get_property(c, 0, w, full, XCB_ATOM_CARDINAL, 0, 4));
+    const std::vector<uint32_t> desktop = Cardinals(c, desktopCookie);
+    const std::vector<uint32_t> area = Cardinals(c, areaCookie);
+    const std::size_t at = 4 * static_cast<std::size_t>(desktop.empty() ? 0 : desktop.front());
+    if (at + 4 <= area.size()) {
+        const LONG x = ToLong(area[at]), y = ToLong(area[at + 1]);
+        out.managerWorkArea = RECT{x, y, x + ToLong(area[at + 2]), y + ToLong(area[at + 3])};
+    }
+    for (const auto& [partialCookie, fullCookie] : cookies) {
+        // The partial form wins where a panel sets both.
+        const std::vector<uint32_t> p = Cardinals(c, partialCookie);
+        const std::vector<uint32_t> f = Cardinals(c, fullCookie);
+        if (p.size() == 12) {
+            Strut s;
+            LONG* fields[] = {&s.left,       &s.right,    &s.top,          &s.bottom,
+                              &s.leftStartY, &s.leftEndY, &s.rightStartY,  &s.rightEndY,
+                              &s.topStartX,  &s.topEndX,  &s.bottomStartX, &s.bottomEndX};
+            for (std::size_t i = 0; i < 12; ++i) *fields[i] = ToLong(p[i]);
+            out.struts.push_back(s);
+        } else if (f.size() == 4) {
+            out.struts.push_back(
+                Strut::Full(ToLong(f[0]), ToLong(f[1]), ToLong(f[2]), ToLong(f[3]), out.screen));
+        }
+    }
+    return out;
+}
+
+struct WorkAreaWatch::Filter : QAbstractNativeEventFilter {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_atom_t rootAtoms[3] = {};  // the work area, the current desktop, the client list
+    xcb_atom_t struts[2] = {};
+    std::function<void()> changed;
+
+    // A strut is a property of its panel's window: each managed window is
+    // listened to, again whenever the list changes.
+    void FollowClients() {
+        for (xcb_window_t w : ManagedWindows(c, root))
+            AddEventMask(c, w, XCB_EVENT_MASK_PROPERTY_CHANGE);
+        xcb_flush(c);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+        if (p->window == root &&
+            std::find(std::begin(rootAtoms), std::end(rootAtoms), p->atom) != std::end(rootAtoms)) {
+            if (p->atom == rootAtoms[2]) FollowClients();
+            changed();
+        } else if (p->atom == struts[0] || p->atom == struts[1]) {
+            changed();
+        }
+        return false;  // the toolkit hears these properties too
+    }
+};
+
+WorkAreaWatch::WorkAreaWatch(std::function<void()> changed) {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    const xcb_window_t root = RootOfDefaultScreen(c);
+    if (root == XCB_WINDOW_NONE) return;
+    m_filter = std::make_unique<Filter>();
+    m_filter->c = c;
+    m_filter->root = root;
+    m_filter->rootAtoms[0] = Atom(c, "_NET_WORKAREA");
+    m_filter->rootAtoms[1] = Atom(c, "_NET_CURRENT_DESKTOP");
+    m_filter->rootAtoms[2] = Atom(c, "_NET_CLIENT_LIST");
+    m_filter->struts[0] = Atom(c, "_NET_WM_STRUT_PARTIAL");
+    m_filter->struts[1] = Atom(c, "_NET_WM_STRUT");
+    m_filter->changed = std::move(changed);
+    AddEventMask(c, root, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    m_filter->FollowClients();
+    qGuiApp->installNativeEventFilter(m_filter.get());
+}
+
+WorkAreaWatch::~WorkAreaWatch() {
+    if (m_filter && qGuiApp) qGuiApp->removeNativeEventFilter(m_filter.get());
 }
 
 }  // namespace platform::window::x11

@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/window/work_areas.h"
 
 struct xcb_connection_t;
 
@@ -109,5 +112,33 @@ void ClearInputShapeWithFrame(WId window);
 // mapped (_NET_REQUEST_FRAME_EXTENTS), waited for up to timeoutMs; nothing
 // when the window manager does not offer it or does not answer in time.
 std::optional<QMargins> RequestFrameExtents(WId window, int timeoutMs);
+
+// What the desktop's panels reserve, in the root window's pixels: the root
+// (the whole screen the struts are measured from), each managed window's
+// strut (_NET_WM_STRUT_PARTIAL, else _NET_WM_STRUT) and the window
+// manager's work area of the current desktop (_NET_WORKAREA). Empty when
+// the platform is not xcb.
+struct PanelReservations {
+    RECT screen{};
+    std::vector<Strut> struts;
+    std::optional<RECT> managerWorkArea;
+};
+PanelReservations ReadPanelReservations();
+
+// Calls `changed` when what the panels reserve may have changed: the work
+// area, the current desktop or the list of managed windows on the root, or
+// a strut on one of those windows (a panel that hides, grows or moves).
+// Only events. Does nothing when the platform is not xcb.
+class WorkAreaWatch {
+public:
+    explicit WorkAreaWatch(std::function<void()> changed);
+    ~WorkAreaWatch();
+    WorkAreaWatch(const WorkAreaWatch&) = delete;
+    WorkAreaWatch& operator=(const WorkAreaWatch&) = delete;
+
+private:
+    struct Filter;
+    std::unique_ptr<Filter> m_filter;
+};
 
 }  // namespace platform::window::x11
