@@ -381,7 +381,10 @@ void FrameWnd::OnClose() {
 }
 
 void FrameWnd::NotifySize() {
-    if (!m_native) return;
+    // A window the program withdrew is restored only by the program's own
+    // show: the window manager cannot restore it, and what some write on it
+    // meanwhile (their own _NET_WM_STATE, WM_STATE Normal) is no restore.
+    if (!m_native || !m_native->Visible()) return;
     UINT type = SIZE_RESTORED;
     int cx = 0, cy = 0;
     if (m_native->Iconic()) {

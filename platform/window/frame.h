@@ -118,7 +118,8 @@ private:
     friend class View;  // a view leaving before its frame
 
     // Sends OnSize when the state or the client size differs from the last
-    // one sent (and at the first showing).
+    // one sent (and at the first showing); nothing while the program keeps
+    // the window hidden.
     void NotifySize();
 
     std::unique_ptr<NativeFrame> m_native;  // between Create and DestroyWindow

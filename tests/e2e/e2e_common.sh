@@ -283,3 +283,12 @@ tray_icon_geom() {
       }
     }'
 }
+
+# index_of WINDOW ID...: where the window is among the ids (numbers in any
+# base), or -1.
+index_of() {
+  local want=$(($1)) i=0 w
+  shift
+  for w in "$@"; do [ $((w)) = "$want" ] && { echo $i; return; }; i=$((i + 1)); done
+  echo -1
+}

@@ -52,14 +52,6 @@ cat_shows 150 20 "$desk" 540 $((py - 48)) 200 48 || { fail "no cat on the deskto
 
 surface=$(xdotool search --name '^Purrl! desktop$' 2>/dev/null | head -n1)
 [ -n "$surface" ] || fail "no desktop surface window"
-# index_of WINDOW ID...: where the window is among the ids (numbers in any
-# base), or -1.
-index_of() {
-  local want=$(($1)) i=0 w
-  shift
-  for w in "$@"; do [ $((w)) = "$want" ] && { echo $i; return; }; i=$((i + 1)); done
-  echo -1
-}
 if [ -n "$surface" ]; then
   xprop -id "$surface" _NET_WM_WINDOW_TYPE _NET_WM_STATE | tee "$art/surface-props.txt"
   # Without a compositor the surface is not managed: only the X server's

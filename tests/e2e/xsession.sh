@@ -2,11 +2,12 @@
 # Starts a throw-away X desktop for end-to-end checks: Xvfb, the openbox
 # window manager, the tint2 panel (taskbar and notification area) unless
 # --no-panel is given (a bare window manager: no struts, no tray) and, with
-# --compositor, the picom compositor. The desktop gets one solid colour, so a
+# --compositor, the picom compositor. --no-wm: the X server alone, for a
+# caller that starts a desktop of its own (and adds its pids to the file). The desktop gets one solid colour, so a
 # cat drawn on it can be told from the background in a screenshot (with the
 # compositor that colour is picom's grey). Prints the
 # display name and a pid file; `xsession.sh stop PIDFILE` ends it all.
-#   xsession.sh start [--compositor] [--no-panel] [--size WxH]
+#   xsession.sh start [--compositor] [--no-panel] [--no-wm] [--size WxH]
 #     -> prints "DISPLAY PIDFILE"
 #   XSESSION_DESKTOP_COLOR overrides the desktop colour (default #3a6ea5).
 set -euo pipefail
@@ -27,11 +28,12 @@ if [ "$cmd" = stop ]; then
   rm -f "$pidfile"
   exit 0
 fi
-compositor=0; size=1280x800; panel=1
+compositor=0; size=1280x800; panel=1; wm=1
 while [ $# -gt 0 ]; do
   case $1 in
     --compositor) compositor=1 ;;
     --no-panel) panel=0 ;;
+    --no-wm) wm=0 ;;
     --size) size=$2; shift ;;
     *) echo "xsession.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -82,6 +84,11 @@ if [ -z "$disp" ]; then
   exit 1
 fi
 echo "$xvfb" >> "$pidfile"
+if [ $wm = 0 ]; then
+  xsetroot -solid "$color"
+  echo "$disp $pidfile"
+  exit 0
+fi
 openbox >/dev/null 2>&1 &
 echo $! >> "$pidfile"
 # The window manager is ready once it owns the screen's selection.

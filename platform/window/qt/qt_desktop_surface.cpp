@@ -34,6 +34,9 @@ public:
         // A tool window: sway tiles X11 windows of the desktop type like
         // ordinary ones, and floats tool windows.
         Tool,
+        // An ordinary window, kept under the others by its BELOW state:
+        // KWin's compositor paints every window of the desktop type opaque.
+        Below,
         // Not managed at all, put under every window by the surface itself.
         // Without a compositor the surface's shape changes with every step
         // of the cat, and a window manager that frames the window copies
@@ -127,8 +130,11 @@ private:
 // best not managed, but under a file manager's desktop window, which the
 // window manager stacks as low as it can, it would be out of sight: there
 // it stays a desktop window, which the window manager puts above that one.
+// Whether a compositor paints a desktop window's alpha cannot be asked:
+// KWin's does not, and is known by its name.
 SurfaceWindow::Kind WantedKind(const SurfaceWindow* current, bool translucent, bool xwayland) {
     if (xwayland) return SurfaceWindow::Kind::Tool;
+    if (translucent && x11::WindowManagerName() == "KWin") return SurfaceWindow::Kind::Below;
     if (translucent || !x11::Available()) return SurfaceWindow::Kind::Desktop;
     const WId ours = current && current->handle() ? current->winId() : 0;
     return x11::OtherDesktopWindow(ours) ? SurfaceWindow::Kind::Desktop
@@ -253,8 +259,20 @@ void QtDesktopSurface::Show() {
         // visual), or a file manager's desktop did.
         delete window.data();
     }
-    if (!clients && x11::Available() && !translucent) {
-        clients = std::make_unique<x11::ClientListWatch>([this] { clientsSettled.start(); });
+    if (!clients && x11::Available() && !xwayland) {
+        // A file manager's desktop window is one of the desktop type too:
+        // window managers raise it among them when it is clicked (KWin), or
+        // map a new one of them below it (mutter). The surface goes back
+        // above it whenever the stacking changes.
+        clients = std::make_unique<x11::ClientListWatch>(
+            [this] { clientsSettled.start(); },
+            [this] {
+                SurfaceWindow* w = window;
+                if (!w || !w->isVisible() || w->WindowKind() == SurfaceWindow::Kind::Unmanaged)
+                    return;
+                if (const WId above = x11::DesktopWindowAbove(w->winId()))
+                    x11::RestackAbove(w->winId(), above);
+            });
     }
     if (!panels && x11::Available())
         panels = std::make_unique<x11::WorkAreaWatch>([this] { panelsSettled.start(); });
@@ -334,6 +352,7 @@ void QtDesktopSurface::Show() {
         w->Prepare();
         if (x11::Available() && kind != SurfaceWindow::Kind::Unmanaged) {
             if (kind == SurfaceWindow::Kind::Desktop) x11::SetDesktopWindowType(w->winId());
+            if (kind == SurfaceWindow::Kind::Below) x11::SetNormalWindowType(w->winId());
             x11::SetSkipTaskbarAndPager(w->winId());
         }
         w->show();

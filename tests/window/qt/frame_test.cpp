@@ -58,6 +58,13 @@ struct FrameFixture : ::testing::Test {
         frame.SetActiveView(&view);
         ASSERT_TRUE(frame.Create("Purrl!", 95));
     }
+    // As the main frame does in desktop mode: hidden while minimised,
+    // restored otherwise.
+    void HideWhileMinimised() {
+        frame.onSize = [this](UINT type) {
+            frame.ShowWindow(type == SIZE_MINIMIZED ? SW_HIDE : SW_RESTORE);
+        };
+    }
     std::vector<UINT> Types() const {
         std::vector<UINT> t;
         for (const auto& s : frame.sizes) t.push_back(s.type);
@@ -106,12 +113,7 @@ TEST_F(FrameFixture, SizeNotificationsFollowStateChanges) {
 }
 
 TEST_F(FrameFixture, MinimiseHideAndRestoreAsDesktopModeDoes) {
-    frame.onSize = [&](UINT type) {
-        if (type == SIZE_MINIMIZED)
-            frame.ShowWindow(SW_HIDE);
-        else
-            frame.ShowWindow(SW_RESTORE);
-    };
+    HideWhileMinimised();
     frame.ShowWindow(SW_SHOWNORMAL);
     frame.ShowWindow(SW_MINIMIZE);
     // Hidden at once for the program; the native hide follows a moment later.
@@ -130,6 +132,33 @@ TEST_F(FrameFixture, MinimiseHideAndRestoreAsDesktopModeDoes) {
     EXPECT_TRUE(frame.IsWindowVisible());
     EXPECT_FALSE(frame.IsIconic());
     EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Types(), (std::vector<UINT>{SIZE_RESTORED, SIZE_MINIMIZED, SIZE_RESTORED}));
+}
+
+TEST_F(FrameFixture, WhatTheWindowManagerWritesOnTheHiddenWindowIsNoRestore) {
+    HideWhileMinimised();
+    frame.ShowWindow(SW_SHOWNORMAL);
+    frame.ShowWindow(SW_MINIMIZE);
+    QWidget* w = FrameAccess::Widget(frame);
+    Pump(1000, [&] { return !w->isVisible(); });
+    ASSERT_FALSE(w->isVisible());
+    // Some window managers take the minimised state off a window once it is
+    // withdrawn, others mark it focused or normal.
+    for (Qt::WindowStates written :
+         {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowActive),
+          Qt::WindowStates(Qt::WindowMaximized)}) {
+        w->setWindowState(written);
+        Pump(50);
+        EXPECT_FALSE(frame.IsWindowVisible()) << int(written);
+        EXPECT_FALSE(w->isVisible()) << int(written);
+    }
+    EXPECT_EQ(Types(), (std::vector<UINT>{SIZE_RESTORED, SIZE_MINIMIZED}));
+
+    // The program's own restore still brings it back, whatever state the
+    // window manager left on it.
+    frame.ShowWindow(SW_SHOWNORMAL);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(frame.IsIconic());
     EXPECT_EQ(Types(), (std::vector<UINT>{SIZE_RESTORED, SIZE_MINIMIZED, SIZE_RESTORED}));
 }
 

@@ -166,19 +166,23 @@ SystemTrayWatch::~SystemTrayWatch() {
 struct ClientListWatch::Filter : QAbstractNativeEventFilter {
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_atom_t list = XCB_ATOM_NONE;
+    xcb_atom_t stacking = XCB_ATOM_NONE;
     std::function<void()> changed;
+    std::function<void()> restacked;
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* e = static_cast<const xcb_generic_event_t*>(message);
         if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
-        if (p->window == root && p->atom == list) changed();
+        if (p->window != root) return false;
+        if (p->atom == list) changed();
+        if (p->atom == stacking && restacked) restacked();
         return false;  // the toolkit hears the root's properties too
     }
 };
 
-ClientListWatch::ClientListWatch(std::function<void()> changed) {
+ClientListWatch::ClientListWatch(std::function<void()> changed, std::function<void()> restacked) {
     xcb_connection_t* c = Connection();
     if (!c) return;
     const xcb_window_t root = RootOfDefaultScreen(c);
@@ -186,7 +190,9 @@ ClientListWatch::ClientListWatch(std::function<void()> changed) {
     m_filter = std::make_unique<Filter>();
     m_filter->root = root;
     m_filter->list = Atom(c, "_NET_CLIENT_LIST");
+    m_filter->stacking = Atom(c, "_NET_CLIENT_LIST_STACKING");
     m_filter->changed = std::move(changed);
+    m_filter->restacked = std::move(restacked);
     AddEventMask(c, root, XCB_EVENT_MASK_PROPERTY_CHANGE);
     xcb_flush(c);
     qGuiApp->installNativeEventFilter(m_filter.get());
@@ -198,18 +204,45 @@ ClientListWatch::~ClientListWatch() {
 
 namespace {
 
-// The windows the window manager manages (_NET_CLIENT_LIST on the root).
-std::vector<xcb_window_t> ManagedWindows(xcb_connection_t* c, xcb_window_t root) {
+// A window list the window manager keeps on the root (_NET_CLIENT_LIST,
+// _NET_CLIENT_LIST_STACKING: bottom to top).
+std::vector<xcb_window_t> RootWindowList(xcb_connection_t* c, xcb_window_t root, const char* name) {
     xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1 << 16),
-        nullptr);
-    std::vector<xcb_window_t> clients;
+        c, xcb_get_property(c, 0, root, Atom(c, name), XCB_ATOM_WINDOW, 0, 1 << 16), nullptr);
+    std::vector<xcb_window_t> out;
     if (r && r->type == XCB_ATOM_WINDOW && r->format == 32) {
         const auto* w = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
-        clients.assign(w, w + xcb_get_property_value_length(r) / 4);
+        out.assign(w, w + xcb_get_property_value_length(r) / 4);
     }
     std::free(r);
-    return clients;
+    return out;
+}
+
+// The windows the window manager manages (_NET_CLIENT_LIST on the root).
+std::vector<xcb_window_t> ManagedWindows(xcb_connection_t* c, xcb_window_t root) {
+    return RootWindowList(c, root, "_NET_CLIENT_LIST");
+}
+
+// Which of the windows are of the desktop type, every type asked at once:
+// one wait, not one per window.
+std::vector<bool> DesktopTyped(xcb_connection_t* c, const std::vector<xcb_window_t>& windows) {
+    const xcb_atom_t typeAtom = Atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t desktop = Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    std::vector<xcb_get_property_cookie_t> types;
+    types.reserve(windows.size());
+    for (xcb_window_t w : windows)
+        types.push_back(xcb_get_property(c, 0, w, typeAtom, XCB_ATOM_ATOM, 0, 16));
+    std::vector<bool> out(windows.size(), false);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        xcb_get_property_reply_t* t = xcb_get_property_reply(c, types[i], nullptr);
+        if (t && t->type == XCB_ATOM_ATOM && t->format == 32) {
+            const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(t));
+            const int n = xcb_get_property_value_length(t) / 4;
+            out[i] = std::find(a, a + n, desktop) != a + n;
+        }
+        std::free(t);
+    }
+    return out;
 }
 
 }  // namespace
@@ -217,27 +250,54 @@ std::vector<xcb_window_t> ManagedWindows(xcb_connection_t* c, xcb_window_t root)
 bool OtherDesktopWindow(WId ours) {
     xcb_connection_t* c = Connection();
     if (!c) return false;
-    const xcb_window_t root = RootOfDefaultScreen(c);
-    const xcb_atom_t typeAtom = Atom(c, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t desktop = Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
-    const std::vector<xcb_window_t> clients = ManagedWindows(c, root);
-    // Every client's type asked at once: one wait, not one per window.
-    std::vector<xcb_get_property_cookie_t> types;
-    types.reserve(clients.size());
-    for (xcb_window_t w : clients)
-        types.push_back(xcb_get_property(c, 0, w, typeAtom, XCB_ATOM_ATOM, 0, 16));
-    bool found = false;
-    for (size_t i = 0; i < clients.size(); ++i) {
-        xcb_get_property_reply_t* t = xcb_get_property_reply(c, types[i], nullptr);
-        if (t && t->type == XCB_ATOM_ATOM && t->format == 32 &&
-            clients[i] != static_cast<xcb_window_t>(ours)) {
-            const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(t));
-            const int n = xcb_get_property_value_length(t) / 4;
-            found = found || std::find(a, a + n, desktop) != a + n;
-        }
-        std::free(t);
-    }
-    return found;
+    std::vector<xcb_window_t> clients = ManagedWindows(c, RootOfDefaultScreen(c));
+    std::erase(clients, static_cast<xcb_window_t>(ours));
+    const std::vector<bool> desktop = DesktopTyped(c, clients);
+    return std::find(desktop.begin(), desktop.end(), true) != desktop.end();
+}
+
+WId DesktopWindowAbove(WId ours) {
+    xcb_connection_t* c = Connection();
+    if (!c) return 0;
+    std::vector<xcb_window_t> stack =
+        RootWindowList(c, RootOfDefaultScreen(c), "_NET_CLIENT_LIST_STACKING");
+    const auto at = std::find(stack.begin(), stack.end(), static_cast<xcb_window_t>(ours));
+    if (at == stack.end()) return 0;
+    stack.erase(stack.begin(), at + 1);
+    const std::vector<bool> desktop = DesktopTyped(c, stack);
+    for (size_t i = stack.size(); i-- > 0;)
+        if (desktop[i]) return stack[i];
+    return 0;
+}
+
+std::string WindowManagerName() {
+    xcb_connection_t* c = Connection();
+    if (!c) return {};
+    auto window = [c](xcb_window_t on) {
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            c,
+            xcb_get_property(c, 0, on, Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
+        xcb_window_t w = XCB_WINDOW_NONE;
+        if (r && r->type == XCB_ATOM_WINDOW && r->format == 32 &&
+            xcb_get_property_value_length(r) == 4)
+            w = *static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+        std::free(r);
+        return w;
+    };
+    // The check window names itself too: one left by a window manager that
+    // has gone does not.
+    const xcb_window_t check = window(RootOfDefaultScreen(c));
+    if (check == XCB_WINDOW_NONE || window(check) != check) return {};
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, check, Atom(c, "_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr);
+    std::string name;
+    if (r && r->format == 8)
+        name.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                    static_cast<size_t>(xcb_get_property_value_length(r)));
+    std::free(r);
+    return name;
 }
 
 void LowerToBottom(WId window) {
@@ -257,13 +317,25 @@ bool ThroughXWayland() {
     return false;
 }
 
-void SetDesktopWindowType(WId window) {
+namespace {
+
+void SetWindowType(WId window, const char* name) {
     xcb_connection_t* c = Connection();
     if (!c) return;
-    const xcb_atom_t type = Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    const xcb_atom_t type = Atom(c, name);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
                         Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
     xcb_flush(c);
+}
+
+}  // namespace
+
+void SetDesktopWindowType(WId window) {
+    SetWindowType(window, "_NET_WM_WINDOW_TYPE_DESKTOP");
+}
+
+void SetNormalWindowType(WId window) {
+    SetWindowType(window, "_NET_WM_WINDOW_TYPE_NORMAL");
 }
 
 void SetSkipTaskbarAndPager(WId window) {
@@ -421,6 +493,32 @@ std::optional<QMargins> FrameExtents(xcb_connection_t* c, xcb_window_t w, xcb_at
 }
 
 }  // namespace
+
+void RestackAbove(WId window, WId sibling) {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    const xcb_window_t root = RootOfDefaultScreen(c);
+    const xcb_atom_t restack = Atom(c, "_NET_RESTACK_WINDOW");
+    if (WindowManagerSupports(c, root, restack)) {
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = static_cast<xcb_window_t>(window);
+        ev.type = restack;
+        ev.data.data32[0] = 2;  // from a pager: window managers obey those
+        ev.data.data32[1] = static_cast<uint32_t>(sibling);
+        ev.data.data32[2] = XCB_STACK_MODE_ABOVE;
+        xcb_send_event(c, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&ev));
+    } else {
+        // The window manager redirects it as a request for its own frames.
+        const uint32_t values[] = {static_cast<uint32_t>(sibling), XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(c, static_cast<xcb_window_t>(window),
+                             XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    }
+    xcb_flush(c);
+}
 
 std::optional<QMargins> RequestFrameExtents(WId window, int timeoutMs) {
     xcb_connection_t* c = Connection();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/window/work_areas.h"
@@ -42,11 +43,13 @@ private:
 };
 
 // Calls `changed` when the window manager's list of the windows it manages
-// (_NET_CLIENT_LIST on the root window) changes. Only events. Does nothing
-// when the platform is not xcb.
+// (_NET_CLIENT_LIST on the root window) changes, and `restacked` when its
+// stacking order of them (_NET_CLIENT_LIST_STACKING) does. Only events.
+// Does nothing when the platform is not xcb.
 class ClientListWatch {
 public:
-    explicit ClientListWatch(std::function<void()> changed);
+    explicit ClientListWatch(std::function<void()> changed,
+                             std::function<void()> restacked = nullptr);
     ~ClientListWatch();
     ClientListWatch(const ClientListWatch&) = delete;
     ClientListWatch& operator=(const ClientListWatch&) = delete;
@@ -60,6 +63,17 @@ private:
 // manager's desktop, with its icons, which window managers keep at the
 // bottom of their stack.
 bool OtherDesktopWindow(WId ours);
+// The highest window of the desktop type other than `ours` that the window
+// manager stacks above `ours` (_NET_CLIENT_LIST_STACKING); 0 when there is
+// none or `ours` is not in the list.
+WId DesktopWindowAbove(WId ours);
+// Asks the window manager to stack the managed `window` right above
+// `sibling` (_NET_RESTACK_WINDOW where it offers it, else a configure
+// request the window manager sees).
+void RestackAbove(WId window, WId sibling);
+// The name the window manager gives itself (_NET_WM_NAME of the window that
+// _NET_SUPPORTING_WM_CHECK names); empty without one.
+std::string WindowManagerName();
 // Puts a window the window manager does not manage below all its siblings.
 // Window managers stack what they manage among themselves and leave it
 // there.
@@ -72,6 +86,9 @@ bool ThroughXWayland();
 // _NET_WM_WINDOW_TYPE is DESKTOP (before mapping): stacked below every other
 // window, panels included, by the window manager.
 void SetDesktopWindowType(WId window);
+// _NET_WM_WINDOW_TYPE is NORMAL alone (before mapping), without the KDE
+// override type the toolkit adds to frameless windows.
+void SetNormalWindowType(WId window);
 // _NET_WM_STATE gets SKIP_TASKBAR and SKIP_PAGER (before mapping).
 void SetSkipTaskbarAndPager(WId window);
 // The window manager's "above" state on or off: asked of the window
