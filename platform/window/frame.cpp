@@ -150,6 +150,7 @@ BOOL FrameWnd::Create(const char* title, int platformCode) {
     m_native = MakeNativeFrame(*this);
     if (!m_native) return FALSE;
     ++m_windowSerial;
+    m_hiddenMinimised = m_hiddenZoomed = false;
     m_sizeKnown = false;
     m_lastType = 0;
     m_lastCx = m_lastCy = -1;
@@ -231,7 +232,19 @@ void FrameWnd::SetIcon(HICON icon) {
 }
 
 BOOL FrameWnd::ShowWindow(int nCmdShow) {
-    return m_native ? m_native->Show(nCmdShow) : FALSE;
+    if (!m_native) return FALSE;
+    const bool minimised = Minimised();
+    const bool zoomed = Maximised();
+    if (nCmdShow == SW_HIDE) {
+        // Hidden again, it keeps what it was at the first hide.
+        if (m_native->Visible()) {
+            m_hiddenMinimised = minimised;
+            m_hiddenZoomed = minimised && zoomed;
+        }
+    } else {
+        m_hiddenMinimised = m_hiddenZoomed = false;
+    }
+    return m_native->Show(nCmdShow, minimised);
 }
 
 BOOL FrameWnd::IsWindowVisible() const {
@@ -239,11 +252,21 @@ BOOL FrameWnd::IsWindowVisible() const {
 }
 
 BOOL FrameWnd::IsIconic() const {
-    return m_native && m_native->Iconic() ? TRUE : FALSE;
+    return Minimised() ? TRUE : FALSE;
 }
 
 BOOL FrameWnd::IsZoomed() const {
-    return m_native && m_native->Zoomed() ? TRUE : FALSE;
+    return Maximised() ? TRUE : FALSE;
+}
+
+bool FrameWnd::Minimised() const {
+    if (!m_native) return false;
+    return m_hiddenMinimised || m_native->Iconic();
+}
+
+bool FrameWnd::Maximised() const {
+    if (!m_native) return false;
+    return m_hiddenMinimised ? m_hiddenZoomed : m_native->Zoomed();
 }
 
 BOOL FrameWnd::SetWindowPos(InsertAfter insertAfter, int x, int y, int cx, int cy, UINT nFlags) {
@@ -268,10 +291,10 @@ BOOL FrameWnd::GetWindowPlacement(WINDOWPLACEMENT* wp) const {
     if (!m_native || !wp) return FALSE;
     wp->length = 44;
     wp->flags = 0;
-    if (m_native->Iconic()) {
+    if (Minimised()) {
         wp->showCmd = SW_SHOWMINIMIZED;
-        if (m_native->Zoomed()) wp->flags |= WPF_RESTORETOMAXIMIZED;
-    } else if (m_native->Zoomed()) {
+        if (Maximised()) wp->flags |= WPF_RESTORETOMAXIMIZED;
+    } else if (Maximised()) {
         wp->showCmd = SW_SHOWMAXIMIZED;
     } else {
         wp->showCmd = SW_SHOWNORMAL;
@@ -290,6 +313,7 @@ BOOL FrameWnd::SetWindowPlacement(const WINDOWPLACEMENT* wp) {
         // Geometry belongs to the normal state: leave the others first, as
         // a hidden window does not mind.
         m_native->NormalWhileHidden();
+        if (!m_native->Visible()) m_hiddenMinimised = m_hiddenZoomed = false;
         SetWindowPos(HWND_TOP, normal->left, normal->top, Width(*normal), Height(*normal),
                      SWP_NOZORDER | SWP_NOACTIVATE);
         if (m_native) m_native->SetNormalFrame(*normal);

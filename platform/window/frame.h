@@ -121,6 +121,8 @@ private:
     // one sent (and at the first showing); nothing while the program keeps
     // the window hidden.
     void NotifySize();
+    bool Minimised() const;
+    bool Maximised() const;
 
     std::unique_ptr<NativeFrame> m_native;  // between Create and DestroyWindow
     // Lives as long as the frame: posted messages check it before they
@@ -129,6 +131,11 @@ private:
     // Counts the windows made: a message posted to one is not delivered
     // to the next.
     unsigned m_windowSerial = 0;
+    // The program hid the window minimised (m_hiddenZoomed: maximised under
+    // it); it stays so until the program shows it, whatever the window
+    // manager writes on the withdrawn window (xfwm4, marco rewrite it).
+    bool m_hiddenMinimised = false;
+    bool m_hiddenZoomed = false;
     bool m_sizeKnown = false;  // a size notification went out for this window
     UINT m_lastType = 0;
     int m_lastCx = -1, m_lastCy = -1;

@@ -81,7 +81,10 @@ public:
     virtual void SetIcon(HICON icon) = 0;
 
     // A show command (SW_...); TRUE when the window was visible before.
-    virtual BOOL Show(int nCmdShow) = 0;
+    // `minimised`: the window is minimised in the program's eyes, which a
+    // plain show keeps (a hidden window's state as the window manager
+    // rewrote it does not count).
+    virtual BOOL Show(int nCmdShow, bool minimised) = 0;
     // As the program asked, also while a hide waits.
     virtual bool Visible() const = 0;
     // Minimised, also while hidden.

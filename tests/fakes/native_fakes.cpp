@@ -153,7 +153,7 @@ public:
     std::string Title() const override { return rec.title; }
     void SetIcon(HICON) override {}
 
-    BOOL Show(int nCmdShow) override {
+    BOOL Show(int nCmdShow, bool minimised) override {
         const BOOL wasVisible = rec.visible ? TRUE : FALSE;
         const FrameRecord before = rec;
         rec.shows.push_back(nCmdShow);
@@ -182,6 +182,8 @@ public:
                 rec.zoomed = false;
                 break;
             default:
+                // Mapped in the state its hints ask for.
+                if (!rec.visible && minimised) rec.iconic = true;
                 rec.visible = true;
                 break;
         }
@@ -229,6 +231,11 @@ public:
     std::vector<RECT> WorkAreas() const override { return S().workAreas; }
 
     void Close() { NativeFrameEvents::CloseAsked(m_frame); }
+    void Write(bool iconic, bool zoomed) {
+        rec.iconic = iconic;
+        rec.zoomed = zoomed;
+        NativeFrameEvents::StateChanged(m_frame);
+    }
 
     FrameRecord rec;
 
@@ -384,6 +391,10 @@ FrameRecord* Frame(FrameWnd& frame) {
 
 void ClickClose(FrameWnd& frame) {
     if (FakeFrame* f = FrameOf(frame)) f->Close();
+}
+
+void WindowManagerWrites(FrameWnd& frame, bool iconic, bool zoomed) {
+    if (FakeFrame* f = FrameOf(frame)) f->Write(iconic, zoomed);
 }
 
 void SetWorkAreas(std::vector<RECT> areas) {

@@ -52,6 +52,9 @@ struct FrameRecord {
 FrameRecord* Frame(FrameWnd& frame);
 // The close box, as the window manager reports it.
 void ClickClose(FrameWnd& frame);
+// The window manager writes a state on the window, shown or not, and the
+// frame hears of it.
+void WindowManagerWrites(FrameWnd& frame, bool iconic, bool zoomed);
 // The screens' work areas the frames see, the primary's first.
 void SetWorkAreas(std::vector<RECT> areas);
 

@@ -170,6 +170,47 @@ TEST_F(FrameModelTest, PlacementRecordsTheStateAndRefusesAForeignRecord) {
     EXPECT_FALSE(frame.IsIconic());
 }
 
+// xfwm4 and marco rewrite the state of a window once the program has
+// withdrawn it; minimised it stays, until the program itself shows it.
+TEST_F(FrameModelTest, AWindowHiddenMinimisedStaysMinimisedWhateverTheWindowManagerWrites) {
+    const struct {
+        const char* what;
+        bool iconic, zoomed;
+        int show;  // the program's show that follows
+        bool iconicAfter;
+    } cases[] = {
+        {"minimised state taken off, the tray went", false, false, SW_SHOWMINNOACTIVE, true},
+        {"marked normal, a plain show", false, false, SW_SHOW, true},
+        {"marked maximised, the tray's open", false, true, SW_SHOWNORMAL, false},
+        {"left minimised, restored", true, false, SW_RESTORE, false},
+    };
+    for (const auto& c : cases) {
+        frame.ShowWindow(SW_SHOWNORMAL);
+        frame.ShowWindow(SW_MINIMIZE);
+        fakes::RunPosted();
+        frame.ShowWindow(SW_HIDE);
+        fakes::RunPosted();
+        frame.sizes.clear();
+        fakes::WindowManagerWrites(frame, c.iconic, c.zoomed);
+        fakes::RunPosted();
+        EXPECT_TRUE(frame.IsIconic()) << c.what;
+        EXPECT_FALSE(frame.IsZoomed()) << c.what;
+        EXPECT_FALSE(frame.IsWindowVisible()) << c.what;
+        WINDOWPLACEMENT wp{};
+        ASSERT_TRUE(frame.GetWindowPlacement(&wp));
+        EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED)) << c.what;
+        EXPECT_EQ(wp.flags, 0u) << c.what;
+        frame.ShowWindow(SW_HIDE);
+        EXPECT_TRUE(frame.IsIconic()) << c.what << ": hidden again";
+        EXPECT_TRUE(frame.sizes.empty()) << c.what;
+
+        frame.ShowWindow(c.show);
+        fakes::RunPosted();
+        EXPECT_EQ(frame.IsIconic(), c.iconicAfter ? TRUE : FALSE) << c.what << ", shown";
+        EXPECT_EQ(frame.sizes.empty(), c.iconicAfter) << c.what << ", shown";
+    }
+}
+
 TEST_F(FrameModelTest, PostedMessagesDieWithTheWindowTheyWerePostedTo) {
     int heard = 0;
     frame.OnMessage(WM_USER + 1, [&](WPARAM, LPARAM) {

@@ -81,7 +81,7 @@ public:
     void SetTitle(const std::string& text) override;
     std::string Title() const override;
     void SetIcon(HICON icon) override;
-    BOOL Show(int nCmdShow) override;
+    BOOL Show(int nCmdShow, bool minimised) override;
     bool Visible() const override;
     bool Iconic() const override;
     bool Zoomed() const override;
@@ -178,10 +178,9 @@ void FrameWidget::ApplyPendingFrameBeforeMap() {
     ApplyPendingFrame();
 }
 
-void FrameWidget::PlaceBeforeMap(bool iconic) {
+void FrameWidget::PlaceBeforeMap(bool iconic, bool minimised) {
     QWindow* h = windowHandle();
-    switch (PlacementBeforeMap(iconic, bool(windowState() & Qt::WindowMinimized), m_marginsKnown,
-                               frameGeometry() != geometry())) {
+    switch (PlacementBeforeMap(iconic, minimised, m_marginsKnown, frameGeometry() != geometry())) {
         case MapPlacement::Keep:
             // QXcbWindow::setGeometry leaves the minimised state, and the
             // map gives the native window the widget's rectangle where the
@@ -340,10 +339,10 @@ void QtFrame::SetIcon(HICON icon) {
     widget->setWindowIcon(ToQIcon(icon));
 }
 
-BOOL QtFrame::Show(int nCmdShow) {
+BOOL QtFrame::Show(int nCmdShow, bool minimised) {
     FrameWidget* w = widget;
     const BOOL wasVisible = w->m_hidden ? FALSE : TRUE;
-    const bool iconic = ShowMapsIconic(nCmdShow, bool(w->windowState() & Qt::WindowMinimized));
+    const bool iconic = ShowMapsIconic(nCmdShow, minimised);
     if (nCmdShow != SW_HIDE) {
         w->m_hideTimer.stop();
         w->m_hidden = false;
@@ -353,7 +352,7 @@ BOOL QtFrame::Show(int nCmdShow) {
         // Before the first map the stored frame becomes the client rectangle
         // that gives it, so the window manager is asked for it at once.
         if (!w->isVisible()) w->ApplyPendingFrameBeforeMap();
-        if (!w->isVisible() && w->m_normalFrame.isValid()) w->PlaceBeforeMap(iconic);
+        if (!w->isVisible() && w->m_normalFrame.isValid()) w->PlaceBeforeMap(iconic, minimised);
         // A withdrawn window is taken on in the state its WM_HINTS ask for.
         // The toolkit writes them only when it changes the state itself, so
         // after a minimise by the window manager and a hide they would still

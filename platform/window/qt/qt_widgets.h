@@ -89,9 +89,10 @@ public:
     // that the first map already has the frame size and place asked for.
     void ApplyPendingFrameBeforeMap();
     // Puts the hidden window where its normal frame is, for a map that
-    // follows (minimised or not); a minimised window mapped minimised
-    // keeps the place it has (PlacementBeforeMap).
-    void PlaceBeforeMap(bool iconic);
+    // follows (iconic: mapped minimised); a window minimised in the
+    // program's eyes and mapped minimised keeps the place it has
+    // (PlacementBeforeMap).
+    void PlaceBeforeMap(bool iconic, bool minimised);
     // The client rectangle for the pending frame, once the margins are known.
     void ApplyPendingFrame();
 
