@@ -16,10 +16,12 @@
 #      file manager's desktop window, then the pointer elsewhere: the
 #      surface is stacked above that window, the cat is still shown and
 #      comes there;
-#   4. the program's own way back (the tray icon's activation where there is
+#   4. with a tray: Close from its menu stores the minimised placement
+#      (show command 2) and the next start goes straight to desktop mode;
+#   5. the program's own way back (the tray icon's activation where there is
 #      a tray, else the taskbar's activation of the minimised window) brings
 #      the window back and the surface goes;
-#   5. SIGTERM ends the program with code 0.
+#   6. SIGTERM ends the program with code 0.
 #   desktops_e2e.sh PURRL_BINARY ARTIFACT_DIR DESKTOP [--compositor]
 # Exit codes: 0 passed, 1 failed, 77 skipped (the desktop is not installed).
 set -uo pipefail
@@ -32,6 +34,7 @@ compositor=0
 [ "${4:-}" = --compositor ] && compositor=1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
+. "$here/sni_common.sh"
 e2e_need_tools Xvfb xdotool xdpyinfo xwininfo xprop xsetroot import convert dbus-daemon \
   dbus-update-activation-environment gdbus
 case $desktop in
@@ -49,6 +52,7 @@ e2e_private_home "$art/home"
 export XDG_DATA_HOME=$art/home/data XDG_CACHE_HOME=$art/home/cache
 export XDG_SESSION_TYPE=x11
 mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+reg=$XDG_CONFIG_HOME/purrl/user.reg
 
 failures=()
 purrl_pid=
@@ -209,6 +213,30 @@ expect_cat 03-cat-after-click "after a click on the desktop"
 shown "$main" && fail "the window came back after the click on the desktop"
 
 # ---------------------------------------------------------------- step 4
+# The window manager has rewritten the withdrawn window's state by now
+# (xfwm4, marco): the program still holds it minimised.
+if [ $tray = 1 ]; then
+  if poll 50 find_item && menu_path_of && close=$(item_id _Close) && [ -n "$close" ]; then
+    menu_call Event "$close" clicked '<0>' 0 >/dev/null
+    wait_exit 100 || fail "Close from the tray did not end the program"
+    [ "${exit_code:-}" = 0 ] || fail "Close from the tray ended the program with code ${exit_code:-?}"
+    case $(window_pos) in
+      *,2,-1,-1,-1,-1,*) say "Close from the tray in desktop mode stored WindowPos \"$(window_pos)\"" ;;
+      *) fail "Close from the tray in desktop mode stored WindowPos \"$(window_pos)\", not minimised" ;;
+    esac
+    "$purrl" >>"$art/purrl.log" 2>&1 &
+    purrl_pid=$!
+    poll 100 surface_shown || fail "the next start did not go to desktop mode"
+    main=$(xdotool search --name '^Purrl!$' 2>/dev/null | head -n1)
+    sleep 1
+    { [ -z "$main" ] || shown "$main"; } && fail "the next start showed the window"
+    say "the next start went straight to desktop mode"
+  else
+    fail "no Close in the tray menu of the program"
+  fi
+fi
+
+# ---------------------------------------------------------------- step 5
 if [ $tray = 1 ]; then
   # What a click on the tray icon does: the item's activation.
   item=$(gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
@@ -244,7 +272,7 @@ else
   fail "the window did not come back through $way"
 fi
 
-# ---------------------------------------------------------------- step 5
+# ---------------------------------------------------------------- step 6
 kill -TERM "$purrl_pid"
 wait "$purrl_pid"
 code=$?
