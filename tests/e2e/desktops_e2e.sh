@@ -226,11 +226,13 @@ if [ $tray = 1 ]; then
     esac
     "$purrl" >>"$art/purrl.log" 2>&1 &
     purrl_pid=$!
-    poll 100 surface_shown || fail "the next start did not go to desktop mode"
-    main=$(xdotool search --name '^Purrl!$' 2>/dev/null | head -n1)
-    sleep 1
-    { [ -z "$main" ] || shown "$main"; } && fail "the next start showed the window"
-    say "the next start went straight to desktop mode"
+    main=
+    if poll 100 surface_shown && sleep 1 && main=$(xdotool search --name '^Purrl!$' 2>/dev/null | head -n1) &&
+      [ -n "$main" ] && ! shown "$main"; then
+      say "the next start went straight to desktop mode"
+    else
+      fail "the next start did not go straight to desktop mode"
+    fi
   else
     fail "no Close in the tray menu of the program"
   fi

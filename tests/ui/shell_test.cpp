@@ -238,6 +238,9 @@ TEST_F(ShellTest, ATrayThatComesLateIsUsedAndOneThatGoesLeavesTheWindowReachable
     EXPECT_TRUE(m_tray.shown) << "the icon is added as soon as the tray is there";
     EXPECT_FALSE(Frame().IsWindowVisible()) << "in desktop mode the icon is the way back";
     EXPECT_TRUE(Frame().IsIconic());
+    // xfwm4 and marco take the minimised state off the withdrawn window.
+    FrameAccess::Widget(Frame())->setWindowState(Qt::WindowNoState);
+    Pump(50);
     m_tray.Change(false);
     Pump(600, [&] { return Frame().IsWindowVisible(); });
     EXPECT_TRUE(Frame().IsWindowVisible()) << "the tray went: the window is back in the taskbar";
