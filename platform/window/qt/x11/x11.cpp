@@ -29,6 +29,20 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
+// The 32-bit values (windows, atoms, cardinals) of a property reply of the
+// given type; empty when the property is not set or has another form.
+std::vector<uint32_t> Values32(xcb_connection_t* c, xcb_get_property_cookie_t cookie,
+                               xcb_atom_t type) {
+    std::vector<uint32_t> out;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(c, cookie, nullptr);
+    if (r && r->type == type && r->format == 32) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        out.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    return out;
+}
+
 int DefaultScreenNumber() {
     // DISPLAY is ":n" or ":n.s"; the screen number is after the dot.
     const char* d = std::getenv("DISPLAY");
@@ -207,15 +221,8 @@ namespace {
 // A window list the window manager keeps on the root (_NET_CLIENT_LIST,
 // _NET_CLIENT_LIST_STACKING: bottom to top).
 std::vector<xcb_window_t> RootWindowList(xcb_connection_t* c, xcb_window_t root, const char* name) {
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, Atom(c, name), XCB_ATOM_WINDOW, 0, 1 << 16), nullptr);
-    std::vector<xcb_window_t> out;
-    if (r && r->type == XCB_ATOM_WINDOW && r->format == 32) {
-        const auto* w = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
-        out.assign(w, w + xcb_get_property_value_length(r) / 4);
-    }
-    std::free(r);
-    return out;
+    return Values32(c, xcb_get_property(c, 0, root, Atom(c, name), XCB_ATOM_WINDOW, 0, 1 << 16),
+                    XCB_ATOM_WINDOW);
 }
 
 // The windows the window manager manages (_NET_CLIENT_LIST on the root).
@@ -234,13 +241,8 @@ std::vector<bool> DesktopTyped(xcb_connection_t* c, const std::vector<xcb_window
         types.push_back(xcb_get_property(c, 0, w, typeAtom, XCB_ATOM_ATOM, 0, 16));
     std::vector<bool> out(windows.size(), false);
     for (size_t i = 0; i < windows.size(); ++i) {
-        xcb_get_property_reply_t* t = xcb_get_property_reply(c, types[i], nullptr);
-        if (t && t->type == XCB_ATOM_ATOM && t->format == 32) {
-            const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(t));
-            const int n = xcb_get_property_value_length(t) / 4;
-            out[i] = std::find(a, a + n, desktop) != a + n;
-        }
-        std::free(t);
+        const std::vector<xcb_atom_t> a = Values32(c, types[i], XCB_ATOM_ATOM);
+        out[i] = std::find(a.begin(), a.end(), desktop) != a.end();
     }
     return out;
 }
@@ -387,15 +389,8 @@ void SetAbove(WId window, bool above) {
     }
     // Withdrawn: the window manager reads the property when it takes the
     // window on; the toolkit adds its own states to it at the map.
-    std::vector<xcb_atom_t> atoms;
-    if (xcb_get_property_reply_t* r = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
-        if (r->format == 32) {
-            const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
-            atoms.assign(v, v + xcb_get_property_value_length(r) / 4);
-        }
-        std::free(r);
-    }
+    std::vector<xcb_atom_t> atoms =
+        Values32(c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 64), XCB_ATOM_ATOM);
     std::erase(atoms, aboveAtom);
     if (above) atoms.push_back(aboveAtom);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32,
@@ -464,16 +459,9 @@ namespace {
 
 bool WindowManagerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t what) {
     const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
-    bool found = false;
-    if (r && r->type == XCB_ATOM_ATOM && r->format == 32) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
-        const int n = xcb_get_property_value_length(r) / 4;
-        for (int i = 0; i < n && !found; ++i) found = atoms[i] == what;
-    }
-    std::free(r);
-    return found;
+    const std::vector<xcb_atom_t> atoms =
+        Values32(c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), XCB_ATOM_ATOM);
+    return std::find(atoms.begin(), atoms.end(), what) != atoms.end();
 }
 
 std::optional<QMargins> FrameExtents(xcb_connection_t* c, xcb_window_t w, xcb_atom_t extents) {
@@ -556,16 +544,9 @@ std::optional<QMargins> RequestFrameExtents(WId window, int timeoutMs) {
 
 namespace {
 
-// The CARDINALs of a property, at most `count`; empty when it is not set.
+// The CARDINALs of a property; empty when it is not set.
 std::vector<uint32_t> Cardinals(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
-    std::vector<uint32_t> out;
-    xcb_get_property_reply_t* r = xcb_get_property_reply(c, cookie, nullptr);
-    if (r && r->type == XCB_ATOM_CARDINAL && r->format == 32) {
-        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
-        out.assign(v, v + xcb_get_property_value_length(r) / 4);
-    }
-    std::free(r);
-    return out;
+    return Values32(c, cookie, XCB_ATOM_CARDINAL);
 }
 
 LONG ToLong(uint32_t v) {
