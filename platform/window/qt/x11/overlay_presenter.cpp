@@ -215,10 +215,30 @@ void OverlayPresenter::ClearShape() {
     xcb_flush(m_x->c);
 }
 
-void OverlayPresenter::ChangeShape(std::uint8_t op, const QRegion& region) {
+void OverlayPresenter::SetMap(art::SurfaceMap map) {
+    m_map = std::move(map);
+    PlaceInStore();
+}
+
+void OverlayPresenter::SetPlace(const QRect& device) {
+    m_place = device;
+    PlaceInStore();
+}
+
+void OverlayPresenter::PlaceInStore() {
+    m_inStore = QRegion();
+    for (const art::SurfaceMap::Piece& piece : m_map.Pieces(m_place)) m_inStore += piece.store;
+}
+
+void OverlayPresenter::ChangeShape(std::uint8_t op, const QRegion& storeRegion) {
+    const QRegion region = storeRegion.intersected(m_inStore);
     if (region.isEmpty()) return;
-    // At scale 1 everywhere the store's bands are the window's.
-    const QRegion device = m_map.Plain() ? region : DeviceRegion(m_map, region);
+    // At scale 1 everywhere the store's bands are the surface's.
+    const QRegion device = (m_map.Plain() ? region.translated(m_map.artOrigin - m_map.nativeOrigin)
+                                          : DeviceRegion(m_map, region))
+                               .intersected(m_place)
+                               .translated(-m_place.topLeft());
+    if (device.isEmpty()) return;
     std::vector<xcb_rectangle_t> rects;
     rects.reserve(static_cast<size_t>(device.rectCount()));
     for (const QRect& d : device)
@@ -247,12 +267,13 @@ void OverlayPresenter::Present(const gdi::Bitmap& store, const QRegion& dirty,
             xcb_change_window_attributes(m_x->c, m_x->window, XCB_CW_EVENT_MASK, &m_x->eventMask);
         }
     }
-    for (const QRect& r : dirty) PutPixels(store, r);
+    for (const QRect& r : dirty.intersected(m_inStore)) PutPixels(store, r);
     xcb_flush(m_x->c);
 }
 
-void OverlayPresenter::Repaint(const QRect& device) {
+void OverlayPresenter::Repaint(const QRect& local) {
     if (!m_x->c || !m_store) return;
+    const QRect device = local.translated(m_place.topLeft()).intersected(m_place);
     for (const art::SurfaceMap::Piece& piece : m_map.Pieces(device)) {
         if (m_translucent) {
             PutPixels(*m_store, piece.store);
@@ -264,6 +285,20 @@ void OverlayPresenter::Repaint(const QRect& device) {
     xcb_flush(m_x->c);
 }
 
+void OverlayPresenter::Refresh() {
+    if (!m_x->c || !m_store) return;
+    if (!m_translucent) {
+        ClearShape();
+        if (m_shape) {
+            const std::uint32_t quiet = m_x->eventMask & ~std::uint32_t{XCB_EVENT_MASK_EXPOSURE};
+            xcb_change_window_attributes(m_x->c, m_x->window, XCB_CW_EVENT_MASK, &quiet);
+            ChangeShape(XCB_SHAPE_SO_UNION, *m_shape);
+            xcb_change_window_attributes(m_x->c, m_x->window, XCB_CW_EVENT_MASK, &m_x->eventMask);
+        }
+    }
+    Repaint(QRect(QPoint(0, 0), m_place.size()));
+}
+
 void OverlayPresenter::PutPixels(const gdi::Bitmap& store, const QRect& area) {
     const QRect r = area.intersected(Bounds(store));
     if (r.isEmpty()) return;
@@ -272,7 +307,8 @@ void OverlayPresenter::PutPixels(const gdi::Bitmap& store, const QRect& area) {
     if (m_buffer.capacity() > 64 * 1024) std::vector<std::uint32_t>().swap(m_buffer);
 }
 
-void OverlayPresenter::ClearArea(const QRect& d) {
+void OverlayPresenter::ClearArea(const QRect& device) {
+    const QRect d = device.intersected(m_place).translated(-m_place.topLeft());
     if (d.isEmpty()) return;
     xcb_clear_area(m_x->c, 0, m_x->window, static_cast<std::int16_t>(d.x()),
                    static_cast<std::int16_t>(d.y()), static_cast<std::uint16_t>(d.width()),
@@ -307,7 +343,8 @@ void OverlayPresenter::PutPiece(const gdi::Bitmap& store, const art::SurfaceMap:
                                       QRect(QPoint(last + 1, top), QPoint(band.right(), bottom))})
                 if (!side.isEmpty()) ClearArea(piece.Device(side));
         }
-        const QRect d = piece.Device(QRect(QPoint(first, top), QPoint(last, bottom)));
+        const QRect d =
+            piece.Device(QRect(QPoint(first, top), QPoint(last, bottom))).intersected(m_place);
         if (d.isEmpty()) continue;
         const int w = d.width();
         const int rows =
@@ -321,8 +358,9 @@ void OverlayPresenter::PutPiece(const gdi::Bitmap& store, const art::SurfaceMap:
             xcb_put_image(m_x->c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_x->window, m_x->gc,
                           static_cast<std::uint16_t>(part.width()),
                           static_cast<std::uint16_t>(part.height()),
-                          static_cast<std::int16_t>(part.x()), static_cast<std::int16_t>(part.y()),
-                          0, m_x->depth, static_cast<std::uint32_t>(m_buffer.size() * 4),
+                          static_cast<std::int16_t>(part.x() - m_place.x()),
+                          static_cast<std::int16_t>(part.y() - m_place.y()), 0, m_x->depth,
+                          static_cast<std::uint32_t>(m_buffer.size() * 4),
                           reinterpret_cast<const std::uint8_t*>(m_buffer.data()));
         }
     }
