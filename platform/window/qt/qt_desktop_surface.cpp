@@ -62,15 +62,13 @@ public:
             setFormat(f);
         }
         setTitle(QStringLiteral("Purrl! desktop"));
-        m_arrival.setSingleShot(true);
-        m_arrival.setInterval(250);
-        QObject::connect(&m_arrival, &QTimer::timeout, this, [this] { Arrived(); });
-        QObject::connect(this, &QWindow::xChanged, this, [this](int) { Arrived(); });
-        QObject::connect(this, &QWindow::yChanged, this, [this](int) { Arrived(); });
     }
 
     // Over the surface's device pixels `place`, on the monitor that shows
-    // them, in the logical pixels that cover them there.
+    // them, in the logical pixels that cover them there. At a fractional
+    // ratio the toolkit's rounding may leave a device pixel out at the far
+    // edges: a logical pixel more overlaps the next tile, which shows the
+    // same pixels there.
     void Place(const art::SurfaceMap& map, const QRect& place) {
         const QRect native = place.translated(map.nativeOrigin);
         const art::MonitorScale* on = art::AtNative(map.monitors, native.center());
@@ -80,8 +78,9 @@ public:
             QPointF(native.left() + native.width(), native.top() + native.height()));
         const QPoint from(static_cast<int>(std::floor(tl.x())),
                           static_cast<int>(std::floor(tl.y())));
-        const QSize size(static_cast<int>(std::ceil(br.x())) - from.x(),
-                         static_cast<int>(std::ceil(br.y())) - from.y());
+        const int more = m.dpr == std::floor(m.dpr) ? 0 : 1;
+        const QSize size(static_cast<int>(std::ceil(br.x())) - from.x() + more,
+                         static_cast<int>(std::ceil(br.y())) - from.y() + more);
         if (m.screen && screen() != m.screen) setScreen(const_cast<QScreen*>(m.screen));
         setGeometry(QRect(from, size));
         // The device pixels the toolkit gives those logical ones.
@@ -102,32 +101,12 @@ public:
         m_presenter->SetSource(store, shape);
     }
 
-    // Moved by the window manager: its pixels wait until it is there, or
-    // they would show for a moment at the place it left.
-    void Moved(bool managed) {
-        if (!managed) {
-            if (m_presenter) m_presenter->Refresh();
-            return;
-        }
-        m_waiting = true;
-        m_arrival.start();
-    }
-    bool Waiting() const { return m_waiting; }
     x11::OverlayPresenter* Presenter() { return m_presenter.get(); }
 
 private:
-    void Arrived() {
-        if (!m_waiting) return;
-        m_waiting = false;
-        m_arrival.stop();
-        if (m_presenter) m_presenter->Refresh();
-    }
-
     bool m_translucent;
     QRect m_device;  // the surface's device pixels it covers
     std::unique_ptr<x11::OverlayPresenter> m_presenter;
-    bool m_waiting = false;
-    QTimer m_arrival;
 };
 
 // The surface on screen: its tiles where something is painted, each a
@@ -197,7 +176,7 @@ public:
         if (m_shown && (!change.added.isEmpty() || !change.removed.isEmpty()))
             Apply(m_tiles.Update(Painted()));
         for (TileWindow* t : m_windows)
-            if (!t->Waiting() && t->Presenter()) t->Presenter()->Present(store, dirty, change);
+            if (t->Presenter()) t->Presenter()->Present(store, dirty, change);
     }
 
     // Restacks each tile above any other desktop window stacked over it.
@@ -222,10 +201,10 @@ private:
             if (c.kind == K::Create) {
                 m_windows.push_back(MakeTile(place));
             } else if (c.kind == K::Move) {
-                // A spare: empty, so nothing shows while it goes.
-                TileWindow* t = m_windows[c.tile];
-                t->Place(m_map, place);
-                t->Moved(m_kind != Kind::Unmanaged);
+                // A spare: empty, so nothing shows while it goes. Its
+                // pixels follow once the X server reports it there (the
+                // window manager moves a managed one when it gets to it).
+                m_windows[c.tile]->Place(m_map, place);
             } else {
                 TileWindow* t = m_windows[c.tile];
                 m_windows.erase(m_windows.begin() + static_cast<long>(c.tile));

@@ -147,6 +147,7 @@ struct OverlayPresenter::X {
     std::uint32_t maxBytes = 0;   // of one request's image data
     bool swap = false;            // the server takes images most significant byte first
     std::uint32_t eventMask = 0;  // what the toolkit hears of the window
+    QRect root;                   // where the window is, in the root's pixels
 };
 
 struct OverlayPresenter::Exposures : QAbstractNativeEventFilter {
@@ -156,7 +157,15 @@ struct OverlayPresenter::Exposures : QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* e = static_cast<const xcb_generic_event_t*>(message);
-        if ((e->response_type & 0x7f) != XCB_EXPOSE) return false;
+        const std::uint8_t kind = e->response_type & 0x7f;
+        if (kind == XCB_CONFIGURE_NOTIFY) {
+            // Moved or resized (by the window manager, maybe later than
+            // asked): the toolkit hears it too.
+            const auto* n = static_cast<const xcb_configure_notify_event_t*>(message);
+            if (n->window == window) presenter->Configured(n->width, n->height);
+            return false;
+        }
+        if (kind != XCB_EXPOSE) return false;
         const auto* x = static_cast<const xcb_expose_event_t*>(message);
         if (x->window != window) return false;
         presenter->Repaint(QRect(x->x, x->y, x->width, x->height));
@@ -174,7 +183,11 @@ OverlayPresenter::OverlayPresenter(WId window, bool translucent)
     const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, m_x->window);
     const xcb_get_window_attributes_cookie_t attributes = xcb_get_window_attributes(c, m_x->window);
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geometry, nullptr);
-    if (g) m_x->depth = g->depth;
+    // Not mapped yet, so a child of the root: where it is on the screen.
+    if (g) {
+        m_x->depth = g->depth;
+        m_x->root = QRect(g->x, g->y, g->width, g->height);
+    }
     std::free(g);
     xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, attributes, nullptr);
     if (a) m_x->eventMask = a->your_event_mask;
@@ -217,12 +230,34 @@ void OverlayPresenter::ClearShape() {
 
 void OverlayPresenter::SetMap(art::SurfaceMap map) {
     m_map = std::move(map);
+    if (m_x->c) m_place = m_x->root.translated(-m_map.nativeOrigin);
     PlaceInStore();
 }
 
 void OverlayPresenter::SetPlace(const QRect& device) {
+    // On an X server the window's own geometry, as the server has it, says
+    // where its pixels go: the toolkit rounds logical pixels its own way,
+    // and a window manager moves a window when it gets to it.
+    if (m_x->c) return;
     m_place = device;
     PlaceInStore();
+}
+
+void OverlayPresenter::Configured(int width, int height) {
+    xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+        m_x->c,
+        xcb_translate_coordinates(m_x->c, m_x->window,
+                                  xcb_setup_roots_iterator(xcb_get_setup(m_x->c)).data->root, 0, 0),
+        nullptr);
+    if (!t) return;
+    const QRect root(t->dst_x, t->dst_y, width, height);
+    std::free(t);
+    if (root == m_x->root) return;
+    m_x->root = root;
+    m_place = root.translated(-m_map.nativeOrigin);
+    PlaceInStore();
+    // What it held was clear where it was; here it shows what is here.
+    Refresh();
 }
 
 void OverlayPresenter::PlaceInStore() {

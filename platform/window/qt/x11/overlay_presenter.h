@@ -88,9 +88,13 @@ public:
     // Where the store's pixels show on the surface's device pixels (at
     // scale 1 everywhere, where they are).
     void SetMap(art::SurfaceMap map);
-    // The surface's device pixels the window covers now (it was moved
-    // there); its own pixel (0, 0) is the place's top left.
+    // The surface's device pixels the window is to cover (its own pixel
+    // (0, 0) is the place's top left), where the window's geometry cannot
+    // be asked of an X server.
     void SetPlace(const QRect& device);
+    // The window was moved or resized: where it is now is asked of the X
+    // server, and shows what the store has there.
+    void Configured(int width, int height);
     const QRect& Place() const { return m_place; }
 
 private:
