@@ -114,7 +114,10 @@ private:
 class SurfaceWindows : public QObject {
 public:
     SurfaceWindows(platform::window::Window* surface, bool translucent, Kind kind)
-        : m_surface(surface), m_translucent(translucent), m_kind(kind) {
+        : m_surface(surface),
+          m_translucent(translucent),
+          m_kind(kind),
+          m_tiles(kind == Kind::Tool ? kWhole : SurfaceTiles::kCell) {
         m_presentTimer.setSingleShot(true);
         QObject::connect(&m_presentTimer, &QTimer::timeout, this, [this] { Present(); });
     }
@@ -140,11 +143,16 @@ public:
     void SetMap(art::SurfaceMap map) {
         m_map = std::move(map);
         DropTiles();
-        std::vector<RECT> areas;
-        for (const art::MonitorScale& m : m_map.monitors) {
-            const QRect d = m.Native().translated(-m_map.nativeOrigin);
-            areas.push_back({d.left(), d.top(), d.left() + d.width(), d.top() + d.height()});
+        std::vector<QRect> device;
+        if (m_kind == Kind::Tool) {
+            device.push_back(m_map.NativeBounds().translated(-m_map.nativeOrigin));
+        } else {
+            for (const art::MonitorScale& m : m_map.monitors)
+                device.push_back(m.Native().translated(-m_map.nativeOrigin));
         }
+        std::vector<RECT> areas;
+        for (const QRect& d : device)
+            areas.push_back({d.left(), d.top(), d.left() + d.width(), d.top() + d.height()});
         m_tiles.SetAreas(std::move(areas));
         m_shape.Reset();
         m_dirty = QRegion();
@@ -186,6 +194,11 @@ public:
     }
 
 private:
+    // Through XWayland the Wayland compositor places every window it
+    // manages itself (sway centres floating ones, whatever they ask), so
+    // there the surface stays one window over all the monitors.
+    static constexpr LONG kWhole = LONG{1} << 24;
+
     std::vector<RECT> Painted() const {
         std::vector<RECT> out;
         for (const QRect& r : Shape())
