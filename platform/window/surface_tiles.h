@@ -22,8 +22,11 @@ namespace platform::window {
 
 class SurfaceTiles {
 public:
-    // A sprite-sized image at scale 1 touches at most four cells.
-    static constexpr LONG kCell = 128;
+    // A sprite-sized image at scale 1 touches at most four cells. The
+    // larger the cells, the less often a running cat crosses into a new
+    // one: each crossing moves a window, which the window manager and the
+    // compositor take their part in.
+    static constexpr LONG kCell = 256;
     static constexpr std::size_t kSpares = 4;
 
     explicit SurfaceTiles(LONG cell = kCell, std::size_t spares = kSpares);

@@ -81,7 +81,7 @@ TEST(DesktopSurface, ShownOverTheVirtualScreenBelowAndClickThrough) {
     const QRect all = VirtualScreen();
     // Nothing drawn yet: one small empty window, not one over the screen.
     ASSERT_EQ(SurfaceWindows().size(), 1u);
-    EXPECT_EQ(w->geometry(), QRect(all.topLeft(), QSize(128, 128)).intersected(all));
+    EXPECT_EQ(w->geometry(), QRect(all.topLeft(), QSize(256, 256)).intersected(all));
     const RECT r = surface.Surface().GetWindowRect();
     EXPECT_EQ(r, (RECT{all.left(), all.top(), all.right() + 1, all.bottom() + 1}));
     EXPECT_EQ(surface.Surface().BackingStore().GetKind(), gdi::Bitmap::Kind::Overlay);
@@ -151,13 +151,13 @@ TEST(DesktopSurface, WindowsOnlyWhereSomethingIsPainted) {
     // Two images far apart, one across the corner of four cells.
     {
         auto dc = s.GetWindowDC();
-        dc->FillSolidRect(RECT{120, 120, 140, 140}, RGB(10, 20, 30));
+        dc->FillSolidRect(RECT{250, 250, 260, 260}, RGB(10, 20, 30));
         dc->FillSolidRect(RECT{600, 300, 630, 330}, RGB(10, 20, 30));
     }
     Pump(30);
     EXPECT_EQ(SurfaceWindows().size(), 5u);
-    EXPECT_EQ(windows(), QRegion(0, 0, 256, 256) + QRegion(512, 256, 128, 128));
-    EXPECT_EQ(ShapeOf(surface), QRegion(120, 120, 20, 20) + QRegion(600, 300, 30, 30));
+    EXPECT_EQ(windows(), QRegion(0, 0, 512, 512) + QRegion(512, 256, 256, 256));
+    EXPECT_EQ(ShapeOf(surface), QRegion(250, 250, 10, 10) + QRegion(600, 300, 30, 30));
     const std::vector<std::uint32_t> picture = surface.Picture(RECT{600, 300, 601, 301});
     EXPECT_EQ(picture, std::vector<std::uint32_t>{0xFF0A141Eu});
 
@@ -165,15 +165,15 @@ TEST(DesktopSurface, WindowsOnlyWhereSomethingIsPainted) {
     // goes there, no new one is made.
     {
         auto dc = s.GetWindowDC();
-        dc->ClearToTransparent(RECT{120, 120, 140, 140});
+        dc->ClearToTransparent(RECT{250, 250, 260, 260});
         dc->ClearToTransparent(RECT{600, 300, 630, 330});
-        dc->FillSolidRect(RECT{700, 300, 730, 330}, RGB(10, 20, 30));
+        dc->FillSolidRect(RECT{600, 520, 630, 550}, RGB(10, 20, 30));
     }
     Pump(30);
     const auto now = SurfaceWindows();
     EXPECT_EQ(now.size(), 5u) << "the windows left empty stay as spares";
-    EXPECT_TRUE(windows().contains(QRect(640, 256, 128, 128)));
-    EXPECT_EQ(ShapeOf(surface), QRegion(700, 300, 30, 30));
+    EXPECT_TRUE(windows().contains(QRect(512, 512, 256, 256)));
+    EXPECT_EQ(ShapeOf(surface), QRegion(600, 520, 30, 30));
 
     // The desktop's repaint: all clear, the few spares kept, none over the screen.
     s.InvalidateRect(nullptr, TRUE);
@@ -181,7 +181,7 @@ TEST(DesktopSurface, WindowsOnlyWhereSomethingIsPainted) {
     Pump(30);
     EXPECT_TRUE(surface.Shape().empty());
     EXPECT_LE(SurfaceWindows().size(), 5u);
-    for (QWindow* w : SurfaceWindows()) EXPECT_LE(w->width() * w->height(), 128 * 128);
+    for (QWindow* w : SurfaceWindows()) EXPECT_LE(w->width() * w->height(), 256 * 256);
     surface.Hide();
     EXPECT_TRUE(SurfaceWindows().empty());
 }

@@ -55,7 +55,7 @@ TEST_F(MixedScales, TheDesktopCoversEachMonitorAtItsScale) {
             tiles.push_back(t->geometry());
     std::sort(tiles.begin(), tiles.end(),
               [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
-    EXPECT_EQ(tiles, (std::vector<QRect>{QRect(1792, 0, 128, 128), QRect(1920, 0, 64, 64)}));
+    EXPECT_EQ(tiles, (std::vector<QRect>{QRect(1792, 0, 128, 256), QRect(1920, 0, 64, 128)}));
     // Without a compositor the window's shape is the painted pixels: art
     // (1925, 5) is native 1920 + 2 * 5, 2 * 5, a 2 x 2 block.
     QRegion shape;
