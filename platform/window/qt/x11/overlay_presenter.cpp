@@ -286,7 +286,9 @@ void OverlayPresenter::ChangeShape(std::uint8_t op, const QRegion& storeRegion) 
 
 void OverlayPresenter::Present(const gdi::Bitmap& store, const QRegion& dirty,
                                const ShapeTracker::Change& c) {
-    if (!m_x->c) return;
+    // Most of the surface's windows show none of a tick's change (the
+    // shape's changes lie within it too).
+    if (!m_x->c || !dirty.boundingRect().intersects(m_inStore.boundingRect())) return;
     if (!m_translucent) {
         ChangeShape(XCB_SHAPE_SO_SUBTRACT, c.removed);
         if (!c.added.isEmpty()) {
