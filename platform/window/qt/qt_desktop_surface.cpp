@@ -83,7 +83,8 @@ public:
                          static_cast<int>(std::ceil(br.y())) - from.y() + more);
         if (m.screen && screen() != m.screen) setScreen(const_cast<QScreen*>(m.screen));
         setGeometry(QRect(from, size));
-        // The device pixels the toolkit gives those logical ones.
+        // Where that puts it when no X server can be asked (offscreen): the
+        // toolkit's own rounding of those logical pixels.
         const QPointF d = m.LogicalToNative(QPointF(from));
         m_device = QRect(QPoint(qRound(d.x()), qRound(d.y())) - map.nativeOrigin,
                          QSize(qRound(size.width() * m.dpr), qRound(size.height() * m.dpr)));
