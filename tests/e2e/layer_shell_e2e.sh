@@ -88,9 +88,14 @@ start_as_user() {
 }
 # Resident memory of a process, in KiB.
 rss() { awk '/^VmRSS/{print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
+# What sway holds of our buffers, in KiB: its mappings of our pixels' memory.
+held() {
+  awk '/purrl-desktop/{ours=1; next} /^[0-9a-f]+-[0-9a-f]+ /{ours=0} ours && /^Rss:/{kb+=$2}
+    END{print kb+0}' "/proc/$sway_pid/smaps" 2>/dev/null || echo 0
+}
 memory() {  # label
-  printf '%s: sway %d KiB, purrl %d KiB\n' "$1" "$(rss "$sway_pid")" "$(rss "$purrl_pid")" |
-    tee -a "$art/memory.txt"
+  printf '%s: sway %d KiB (of it our buffers %d KiB), purrl %d KiB\n' "$1" "$(rss "$sway_pid")" \
+    "$(held)" "$(rss "$purrl_pid")" | tee -a "$art/memory.txt"
 }
 
 # ---------------------------------------------------------------- session
@@ -118,7 +123,16 @@ poll 150 find_main || { shot no-window; cat "$art/purrl.log"; die "no X11 window
 # The window floats, small, in the top right corner: the rest is bare desktop.
 as_user swaymsg "[title=\"^Purrl!\$\"] floating enable, resize set 400 300, move position $((W - 420)) 20" >/dev/null
 sleep 1
-memory "window mode"
+# The floor to measure against: the cat running in its window (every frame
+# the compositor draws costs it buffers of the output's size, whoever
+# draws), and the screenshots' own cost paid once.
+for p in "$((W - 380)) 250" "$((W - 60)) 250" "$((W - 380)) 250"; do
+  as_user xdotool mousemove $p
+  sleep 1
+  peek
+done
+memory "window mode, the cat running in the window"
+window_kib=$(rss "$purrl_pid")
 px=300 py=$((H - 150))
 as_user xdotool mousemove "$px" "$py"
 as_user "$wm_state" "$main" iconic
@@ -148,7 +162,14 @@ fi
 rest=$(not_colour "$last_shot" "$blue" 0 0 $((W - 440)) $((by - 10)))
 [ "$rest" = 0 ] || fail "the surface covers the desktop above the cat ($rest pixels not $blue)"
 sleep 2
-memory "desktop mode"
+memory "desktop mode, the cat on the desktop"
+# The compositor holds sprite-sized buffers of ours, whatever the output's
+# size (one output-sized buffer is 4000 KiB at 1280x800); the program itself
+# grows by its sprites too.
+ours=$(held)
+[ "$ours" -lt 1024 ] || fail "sway holds $ours KiB of our buffers"
+grown=$(($(rss "$purrl_pid") - window_kib))
+[ "$grown" -lt 4096 ] || fail "desktop mode made the program $grown KiB larger"
 
 # ---------------------------------------------------------------- step 3
 step=3

@@ -374,13 +374,20 @@ void LayerDesktopSurface::PresentSprites(Screen& s, const QRegion& dirty) {
         }
         const QRect r = rects[i];
         const bool same = sp->shown && sp->store == r;
-        if (same && !d.intersects(r)) continue;
+        if (same && !d.intersects(r)) {
+            s.sprites.push_back(std::move(sp));
+            continue;
+        }
         // The store's pixels on the output, each an art-scale block.
         const QRect art = r.translated(m_map.artOrigin);
         const QSize blocks = r.size() * m.scale;
         const QRect device =
             QRect(m.ArtToNative(art.topLeft()) - m.origin, blocks).intersected(outputPixels);
-        if (device.isEmpty()) continue;
+        if (device.isEmpty()) {
+            sp->Unmap();
+            if (s.spare.size() < kSpareSprites) s.spare.push_back(std::move(sp));
+            continue;
+        }
         ShmBuffer* buffer = nullptr;
         for (auto& b : sp->buffers)
             if (!b->Busy() && b->Width() >= blocks.width() && b->Height() >= blocks.height()) {
