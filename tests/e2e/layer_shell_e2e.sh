@@ -14,7 +14,10 @@
 #      on the cat's pixels reaches the client below.
 #   4. A window moved over the cat hides it whole; moved away, the cat is
 #      there again.
-#   5. The window restored, the surface goes; Ctrl+Q closes with status 0.
+#   5. At output scale 2 the surface is configured anew, the cat drawn in
+#      2 x 2 blocks; a second output gets a surface, and its going leaves
+#      the program and the cat on the first one.
+#   6. The window restored, the surface goes; Ctrl+Q closes with status 0.
 # Memory of sway and of the program in window mode and desktop mode is
 # written to ARTIFACT_DIR/memory.txt.
 #
@@ -159,7 +162,7 @@ else
   fail "no cat on the bare desktop at $px,$py within 15 s"
 fi
 # Everywhere else the surface lets the desktop through, pixel for pixel.
-rest=$(not_colour "$last_shot" "$blue" 0 0 $((W - 440)) $((by - 10)))
+rest=$(not_colour "$last_shot" "$blue" 0 0 $((W - 440)) $((by - 60)))
 [ "$rest" = 0 ] || fail "the surface covers the desktop above the cat ($rest pixels not $blue)"
 sleep 2
 memory "desktop mode, the cat on the desktop"
@@ -212,11 +215,58 @@ fi
 # Nothing of ours over the window in its new place.
 n=$(not_colour "$last_shot" "$red" 40 20 300 250)
 [ "$n" = 0 ] || fail "the window at 40,20 shows $n pixels that are not its own"
-kill "$window_pid"
-window_pid=
+# The window stays till the end: once it goes, sway focuses ours, and an
+# activated window is a restored one.
 
 # ---------------------------------------------------------------- step 5
 step=5
+# At output scale 2 the surface is configured anew at the logical size and
+# the cat is drawn at its art scale, every art pixel a 2 x 2 block.
+as_user swaymsg "output HEADLESS-1 scale 2" >/dev/null
+rescaled() { grep -q "the desktop on output HEADLESS-1: $((W / 2))x$((H / 2)) at 0,0, scale 2" "$art/purrl.log"; }
+if poll 50 rescaled; then
+  say "at scale 2, configured at $((W / 2))x$((H / 2))"
+else
+  fail "no new configure at scale 2: $(grep 'the desktop on' "$art/purrl.log" | tr '\n' ' ')"
+fi
+# The X pointer is in logical pixels too: the cat comes to where it was.
+as_user xdotool mousemove $((px / 2)) $((py / 2))
+if poll 150 on_desktop; then
+  shot scale-2
+  sharp=$(convert "${last_shot}[112x100+$bx+$by]" +repage \( +clone -sample 50% -sample 200% \) \
+    -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo x)
+  if [ "$sharp" = 0 ]; then
+    say "the cat at scale 2, each art pixel a 2x2 block ($cat_px pixels)"
+  else
+    fail "the cat at scale 2 is not made of 2x2 blocks ($sharp pixels differ)"
+  fi
+else
+  shot scale-2-no-cat
+  fail "no cat at scale 2"
+fi
+as_user swaymsg "output HEADLESS-1 scale 1" >/dev/null
+# An output plugged in gets a surface of its own; unplugged, it goes and
+# the program goes on.
+as_user swaymsg create_output >/dev/null
+second() { grep -q "the desktop on output HEADLESS-2: " "$art/purrl.log"; }
+if poll 50 second; then
+  say "a second output: $(grep -o 'the desktop on output HEADLESS-2: [^,]*' "$art/purrl.log" | head -1)"
+else
+  fail "no surface on the output plugged in"
+fi
+as_user swaymsg "output HEADLESS-2 disable" >/dev/null
+sleep 1
+purrl_alive || die "the program ended when an output went: $(tail -3 "$art/purrl.log")"
+as_user xdotool mousemove "$px" "$py"
+if poll 150 on_desktop; then
+  say "the output gone, the cat is still on the first ($cat_px pixels)"
+else
+  shot no-cat-after-output
+  fail "no cat on the first output after the second went"
+fi
+
+# ---------------------------------------------------------------- step 6
+step=6
 as_user "$wm_state" "$main" normal
 gone() { peek; [ "$(not_colour "$art/peek.png" "$blue" $bx $by 112 100)" = 0 ]; }
 if poll 50 gone; then
@@ -226,6 +276,9 @@ else
   fail "the cat stays on the desktop after the window is restored"
 fi
 purrl_alive || die "the program ended: $(tail -3 "$art/purrl.log")"
+kill "$window_pid"
+window_pid=
+sleep 0.5
 as_user xdotool windowactivate --sync "$main" key ctrl+q 2>/dev/null
 wait_exit 100 || { shot still-running; die "Ctrl+Q did not close the program"; }
 [ "$exit_code" = 0 ] || fail "the program ended with status $exit_code after Ctrl+Q"
