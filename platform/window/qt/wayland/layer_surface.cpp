@@ -399,15 +399,8 @@ void LayerDesktopSurface::PresentSprites(Screen& s, const QRegion& dirty) {
                                       [](const auto& b) { return !b->Busy(); });
             if (small != sp->buffers.end()) sp->buffers.erase(small);
             if (sp->buffers.size() < kBuffersPerSprite) {
-                auto b = ShmBuffer::Make(m_display->Shm(), StepUp(blocks.width()),
-                                         StepUp(blocks.height()));
+                auto b = NewBuffer(StepUp(blocks.width()), StepUp(blocks.height()));
                 if (b) {
-                    b->OnRelease([this, alive = std::weak_ptr<int>(m_alive)] {
-                        if (alive.expired()) return;
-                        for (auto& sc : m_screens)
-                            if (!sc->pending.isEmpty() && !m_presentTimer.isActive())
-                                m_presentTimer.start(0);
-                    });
                     buffer = b.get();
                     sp->buffers.push_back(std::move(b));
                 }
@@ -466,13 +459,8 @@ void LayerDesktopSurface::PresentWhole(Screen& s, const QRegion& dirty) {
     }
     if (!s.whole[i] || s.whole[i]->Width() != pixels.width() ||
         s.whole[i]->Height() != pixels.height()) {
-        s.whole[i] = ShmBuffer::Make(m_display->Shm(), pixels.width(), pixels.height());
+        s.whole[i] = NewBuffer(pixels.width(), pixels.height());
         if (!s.whole[i]) return;
-        s.whole[i]->OnRelease([this, alive = std::weak_ptr<int>(m_alive)] {
-            if (alive.expired()) return;
-            for (auto& sc : m_screens)
-                if (!sc->pending.isEmpty() && !m_presentTimer.isActive()) m_presentTimer.start(0);
-        });
         s.stale[i] = artRect;
     }
     s.stale[0] += d;
@@ -507,6 +495,18 @@ void LayerDesktopSurface::PresentWhole(Screen& s, const QRegion& dirty) {
     for (const QRect& r : damage) DamageBuffer(s.surface, r);
     wl_surface_commit(s.surface);
     s.shownWhole = &b;
+}
+
+std::unique_ptr<ShmBuffer> LayerDesktopSurface::NewBuffer(int width, int height) {
+    auto b = ShmBuffer::Make(m_display->Shm(), width, height);
+    // What waited for a free buffer goes once one comes back.
+    if (b)
+        b->OnRelease([this, alive = std::weak_ptr<int>(m_alive)] {
+            if (alive.expired() || m_presentTimer.isActive()) return;
+            for (auto& sc : m_screens)
+                if (!sc->pending.isEmpty()) return m_presentTimer.start(0);
+        });
+    return b;
 }
 
 std::vector<RECT> LayerDesktopSurface::Shape() const {

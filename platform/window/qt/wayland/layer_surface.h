@@ -17,6 +17,8 @@
 
 namespace platform::window::wayland {
 
+class ShmBuffer;
+
 class LayerDesktopSurface : public NativeDesktopSurface {
 public:
     LayerDesktopSurface(Desktop& desktop, platform::window::Window& surface);
@@ -43,6 +45,7 @@ private:
     void PresentWhole(Screen& s, const QRegion& dirty);
     void Configured(Screen& s);
     void Drop(Screen& s);
+    std::unique_ptr<ShmBuffer> NewBuffer(int width, int height);
 
     Desktop& m_desktop;
     platform::window::Window* m_surface;
