@@ -45,12 +45,8 @@ wl_pointer=$(realpath "$wl_pointer")
 art=$(realpath -m "$art")
 sway_user "$purrl" "$wm_state" "$wl_pointer"
 
-rm -rf "$art"
-mkdir -p "$art/home/config"
+sway_home
 reg=$art/home/config/purrl/user.reg
-base_env=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$art/home" XDG_CONFIG_HOME="$art/home/config"
-  DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy LANG=C.UTF-8)
-session_env=()
 failures=()
 step=0
 purrl_pid=

@@ -308,20 +308,22 @@ void LayerDesktopSurface::Present() {
         if (!s->configured || s->monitor < 0) {
             continue;
         }
+        // What changed on this output, and what waited for a free buffer.
+        const art::MonitorScale& m = m_map.monitors[static_cast<std::size_t>(s->monitor)];
+        const QRect artRect = m.Art().translated(-m_map.artOrigin);
+        const QRegion d = (dirty + s->pending).intersected(artRect);
+        s->pending = QRegion();
+        if (d.isEmpty()) continue;
         if (s->viewport)
-            PresentSprites(*s, dirty);
+            PresentSprites(*s, m, artRect, d);
         else
-            PresentWhole(*s, dirty);
+            PresentWhole(*s, m, artRect, d);
     }
     m_display->Flush();
 }
 
-void LayerDesktopSurface::PresentSprites(Screen& s, const QRegion& dirty) {
-    const art::MonitorScale& m = m_map.monitors[static_cast<std::size_t>(s.monitor)];
-    const QRect artRect = m.Art().translated(-m_map.artOrigin);
-    const QRegion d = (dirty + s.pending).intersected(artRect);
-    s.pending = QRegion();
-    if (d.isEmpty()) return;
+void LayerDesktopSurface::PresentSprites(Screen& s, const art::MonitorScale& m,
+                                         const QRect& artRect, const QRegion& d) {
     const gdi::Bitmap& store = m_surface->BackingStore();
     std::vector<QRect> old;
     for (const auto& sp : s.sprites) old.push_back(sp->store);
@@ -443,12 +445,8 @@ void LayerDesktopSurface::PresentSprites(Screen& s, const QRegion& dirty) {
     wl_surface_commit(s.surface);
 }
 
-void LayerDesktopSurface::PresentWhole(Screen& s, const QRegion& dirty) {
-    const art::MonitorScale& m = m_map.monitors[static_cast<std::size_t>(s.monitor)];
-    const QRect artRect = m.Art().translated(-m_map.artOrigin);
-    const QRegion d = (dirty + s.pending).intersected(artRect);
-    s.pending = QRegion();
-    if (d.isEmpty()) return;
+void LayerDesktopSurface::PresentWhole(Screen& s, const art::MonitorScale& m, const QRect& artRect,
+                                       const QRegion& d) {
     const int scale = std::max(1, s.output->scale);
     const QSize pixels = s.size * scale;
     int i = 0;
