@@ -150,14 +150,25 @@ not_in_taskbar() { ! in_taskbar "$1"; }
 iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 
 # Client geometry of a window: "x y w h" in screen pixels, nothing when it
-# is gone.
+# is gone or was never found (xwininfo without an id would wait for a click).
 geom() {
+  [ -n "$1" ] || return 0
   xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
     /Width:/{w=$NF} /Height:/{h=$NF} END{if (w) print x, y, w, h}'
 }
-map_state() { xwininfo -id "$1" 2>/dev/null | awk '/Map State/{print $NF}'; }
+map_state() { [ -n "$1" ] && xwininfo -id "$1" 2>/dev/null | awk '/Map State/{print $NF}'; }
 viewable() { [ "$(map_state "$1")" = IsViewable ]; }
 unmapped() { [ "$(map_state "$1")" != IsViewable ]; }
+
+# close_seen WINDOW: the window, the window manager's active window and the
+# input focus as they are after a close that did not end the program.
+close_seen() {
+  local active focus
+  active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -o '0x[0-9a-f]*')
+  focus=$(xdotool getwindowfocus 2>/dev/null)
+  printf 'window 0x%x %s, active window %s, input focus 0x%x' "$1" "$(map_state "$1")" \
+    "${active:-none}" "${focus:-0}"
+}
 
 # settled TRIES PAUSE COMMAND WINDOW: what COMMAND WINDOW prints once two
 # readings PAUSE seconds apart agree (the window manager has stopped moving

@@ -40,7 +40,7 @@ close() {
   xdotool windowactivate --sync "$main" 2>/dev/null
   xdotool key --clearmodifiers alt+F4
   for _ in $(seq 100); do kill -0 "$purrl_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$purrl_pid" 2>/dev/null && fail "start $1: still running 10 s after alt+F4"
+  kill -0 "$purrl_pid" 2>/dev/null && fail "start $1: still running 10 s after alt+F4 ($(close_seen "$main"))"
   wait "$purrl_pid"
   local rc=$?
   purrl_pid=

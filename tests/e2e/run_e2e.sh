@@ -100,7 +100,9 @@ session_args=()
 e2e_start_desktop "${session_args[@]}"
 screen_w=$(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1]}')
 screen_h=$(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[2]}')
-panel=$(xdotool search --class tint2 2>/dev/null | head -n1)
+# On a busy machine the desktop may answer before the panel is up.
+panel_window() { panel=$(xdotool search --class tint2 2>/dev/null | head -n1); [ -n "$panel" ]; }
+poll 100 panel_window || fail "no panel (tint2) on the desktop within 10 s"
 read -r _ panel_top _ _ <<<"$(geom "$panel")"
 panel_top=${panel_top:-$((screen_h - 30))}
 echo "display $DISPLAY ${screen_w}x$screen_h, panel from y=$panel_top, compositor=$compositor"
@@ -310,7 +312,7 @@ if wait_exit 100; then
   [ "$exit_code" = 0 ] || fail "the program ended with code $exit_code after alt+F4"
 else
   shot not-closed
-  die "the program was still running 10 s after alt+F4"
+  die "the program was still running 10 s after alt+F4 ($(close_seen "$main"))"
 fi
 viewable "$main" 2>/dev/null && fail "the window is still on the screen after the program ended"
 # WindowPos holds the placement: flags, show command, minimised and

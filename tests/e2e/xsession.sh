@@ -84,6 +84,15 @@ if [ -z "$disp" ]; then
   exit 1
 fi
 echo "$xvfb" >> "$pidfile"
+# The server's core keyboard takes the keymap of the device that typed last,
+# and only XTest types here: its first key switches devices and tells every
+# client the keyboard mapping changed. A window manager then drops and
+# regrabs its key bindings, and on a busy machine a key of the same
+# sequence (the F4 of alt+F4) can fall in that gap and go to the focused
+# window instead. One key now, before any client listens, makes the switch.
+if command -v xdotool >/dev/null 2>&1; then
+  xdotool key shift || echo "xsession.sh: the first key on $disp failed" >&2
+fi
 if [ $wm = 0 ]; then
   xsetroot -solid "$color"
   echo "$disp $pidfile"
