@@ -26,6 +26,9 @@ public:
     void Listen();
     // No move has been heard since Listen.
     bool Listening() const;
+    // The move that ended the last Listen was raw motion of the devices,
+    // heard wherever the pointer is.
+    bool HeardFromDevices() const;
 
 private:
     struct Filter;
