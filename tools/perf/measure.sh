@@ -31,6 +31,8 @@
 #                        desktop-chasing,desktop-asleep (default all)
 #   --startups N     start-up timings per build (default 5; 0 skips)
 #   --exits N        exit timings per build and way out (default 5; 0 skips)
+#   --no-device-move the asleep scenarios put the pointer with absolute moves
+#                    only (no device-like move the program could hear)
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -45,6 +47,7 @@ scenarios=window-chasing,window-glide,window-asleep,desktop-chasing,desktop-asle
 startups=5
 exits=5
 do_build=1
+device_move=1
 out=
 while [ $# -gt 0 ]; do
   case $1 in
@@ -59,8 +62,9 @@ while [ $# -gt 0 ]; do
     --startups) startups=$2; shift ;;
     --exits) exits=$2; shift ;;
     --no-build) do_build= ;;
+    --no-device-move) device_move= ;;
     --out) out=$2; shift ;;
-    -h|--help) sed -n '5,33p' "$0"; exit 0 ;;
+    -h|--help) sed -n '5,35p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
   shift
@@ -206,6 +210,20 @@ stop_movers() {
     [ -n "$mover_rate" ] || mover_rate=$(awk '{print $6}' "${m#* }")
   done
   movers=()
+}
+
+# device_move DISPLAY...: once the pointer rests, one pixel aside and back by
+# relative XTest moves, which raise the input devices' raw motion as a
+# user's mouse does (absolute moves and warps raise none): where the
+# program hears the devices, it learns so, as it would at a user's first
+# touch of the mouse. Nothing with --no-device-move.
+device_move() {
+  [ -n "$device_move" ] || return 0
+  local d
+  sleep 1
+  for d in "$@"; do on "$d" xdotool mousemove_relative -- 1 0; done
+  sleep 1
+  for d in "$@"; do on "$d" xdotool mousemove_relative -- -1 0; done
 }
 
 # --- Start-up: exec to the first frame with white pixels -------------------
@@ -358,7 +376,8 @@ measure_cpu() {
         sleep 5 ;;
       window-asleep)
         for d in "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"; do on "$d" xdotool mousemove $((px + pw / 2)) $((py + ph / 2)); done
-        sleep 20 ;;
+        device_move "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"
+        sleep 18 ;;
       desktop-chasing)
         for d in "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"; do
           move "$d" jump $((sw * 55 / 100)) $((sh * 25 / 100)) $((sw * 94 / 100)) $((sh * 85 / 100)) 300
@@ -366,7 +385,8 @@ measure_cpu() {
         sleep 5 ;;
       desktop-asleep)
         for d in "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"; do on "$d" xdotool mousemove $((sw * 72 / 100)) $((sh * 55 / 100)); done
-        sleep 20 ;;
+        device_move "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"
+        sleep 18 ;;
     esac
     alive "${progs[@]}" "${floors[@]}" "$pid_fF" "$pid_fM" || { echo "a measured process ended ($tag $scen)" >&2; exit 1; }
     # Columns: time, then per program: program, its floor, its desktop;
