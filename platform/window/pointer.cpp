@@ -52,12 +52,15 @@ POINT ToolkitPointer::GetCursorPos() const {
     Motion& m = *m_motion;
     const std::int64_t now = EventLoopNowNs();
     // What the watch heard since the last look, before it listens again.
-    const bool heardSince = m.listened && !m.watch->Listening();
+    const bool listenedSince = m.listened;
+    const bool heardSince = listenedSince && !m.watch->Listening();
     const bool heardFromDevices = heardSince && m.watch->HeardFromDevices();
+    // A move a look found unheard is judged once its event would have been
+    // handled: not heard at all, the devices' moves are not known to be
+    // heard; heard from the devices, they are; heard only over this
+    // program's own windows (a warp into them), nothing is learnt.
     if (m.unheardMoveNs &&
         (heardSince || now - *m.unheardMoveNs >= kEventsHandledWithinMs * kNsPerMs)) {
-        // A move heard only over this program's own windows proves nothing
-        // either way.
         if (!heardSince)
             m.movesHeard = false;
         else if (heardFromDevices)
@@ -68,13 +71,12 @@ POINT ToolkitPointer::GetCursorPos() const {
     // asked for at every look anyway: it pays only once the pointer rests.
     // It starts before the look, so that a move while asking is heard.
     if (m.resting) m.watch->Listen();
-    const bool listenedBefore = m.listened;
     m.listened = m.watch->Listening();
     const POINT p = NativePointerPos();
     const bool moved = m.lookedAtNs.has_value() && p != m_last;
     if (moved && heardFromDevices && !m.unheardMoveNs)
         m.movesHeard = true;
-    else if (moved && listenedBefore && !heardSince && !m.unheardMoveNs)
+    else if (moved && listenedSince && !heardSince && !m.unheardMoveNs)
         m.unheardMoveNs = now;
     m.resting = m.lookedAtNs.has_value() && !moved;
     m.lookedAtNs = now;
