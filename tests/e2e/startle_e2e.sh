@@ -99,11 +99,16 @@ for k in $(seq 1 "$moves"); do
   poll 200 asleep 3 || { shot "$k-not-asleep"; die "move $k: the cat did not sleep again"; }
   t0=$(now_ms)
   xdotool mousemove "$x" "$py"
-  sleep 1.5
-  first=$(awk -v t="$t0" -v ok="$sleeping" '
-    BEGIN {n = split(ok, s, " "); for (i = 1; i <= n; i++) want[s[i]] = 1}
-    $1 >= t && !(($2 "/" $3 "x" $4) in want) {print $1, $2 "/" $3 "x" $4; exit}' "$samples")
+  first=
+  for _ in $(seq 15); do
+    sleep 0.1
+    first=$(awk -v t="$t0" -v ok="$sleeping" '
+      BEGIN {n = split(ok, s, " "); for (i = 1; i <= n; i++) want[s[i]] = 1}
+      $1 >= t && !(($2 "/" $3 "x" $4) in want) {print $1, $2 "/" $3 "x" $4; exit}' "$samples")
+    [ -n "$first" ] && break
+  done
   [ -n "$first" ] || { fail "move $k: the cat was not startled within 1.5 s"; delays+=(none); continue; }
+  shot "$(printf '%02d' "$k")-startled"
   read -r t1 look <<<"$first"
   delays+=($((t1 - t0)))
   firsts+=("$look")
@@ -111,7 +116,6 @@ for k in $(seq 1 "$moves"); do
   [ $((t1 - t0)) -le "$most_ms" ] ||
     fail "move $k: the cat was startled $((t1 - t0)) ms after the move (at most $most_ms: two ticks)"
 done
-shot 01-after-the-moves
 echo "delays (ms): ${delays[*]}"
 # Every first change was the same picture: the startled cat, not a yawn.
 [ "$(printf '%s\n' "${firsts[@]}" | sort -u | wc -l)" -le 1 ] ||
