@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The sleeping cat is startled at the tick after the pointer moves farther
 # than its travel distance, also where the pointer's moves raise no input
-# event: on Xvfb, moves made with XTest (xdotool mousemove) raise no raw
+# event: on Xvfb, absolute XTest moves (xdotool mousemove) raise no raw
 # motion. With 300 ms ticks and a travel distance of 40, the pointer jumps
-# 300 pixels inside the cat window eight times, each time once the cat has
-# run there and fallen asleep again; the window's pixels are read every
-# 50 ms (cat_watch) and the first change after each move must be the
-# startled cat, within two ticks.
+# 300 pixels inside the cat window eight times so, then four times by
+# relative XTest moves, which raise raw motion as a mouse's do, each time
+# once the cat has run there and fallen asleep again. The window's pixels
+# are read every 50 ms (cat_watch): the first change after each move must
+# be the startled cat, within two ticks. Once a move was heard the sleeping
+# cat's ticks are slept through again: before each of the last three moves
+# the program wakes less than half as often as while no move was heard.
 #   startle_e2e.sh PURRL_BINARY ARTIFACT_DIR CAT_WATCH_BINARY
 # Exit codes: 0 passed, 1 failed, 77 skipped (tools of the X desktop missing).
 set -uo pipefail
@@ -26,6 +29,7 @@ trap 'e2e_cleanup watch_pid' EXIT
 
 tick_ms=300
 moves=8
+mouse_moves=4
 # The first change after a move comes at the next tick: within two ticks,
 # with a sample's period and the move's own time to spare.
 most_ms=$((2 * tick_ms + 100))
@@ -92,13 +96,25 @@ done
 echo "the sleeping cat looks: $sleeping"
 shot 00-asleep
 
-delays=() firsts=()
-for k in $(seq 1 "$moves"); do
+# The program's main thread's wake-ups so far.
+wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$purrl_pid/task/$purrl_pid/status"; }
+
+delays=() firsts=() rates=()
+for k in $(seq 1 $((moves + mouse_moves))); do
   if [ $((k % 2)) = 1 ]; then x=$bx; else x=$ax; fi
   # Asleep for long enough that the ticks may be slept through.
   poll 200 asleep 3 || { shot "$k-not-asleep"; die "move $k: the cat did not sleep again"; }
+  # Eight ticks of the sleeping cat: how often the program woke.
+  w0=$(wakeups)
+  sleep $((8 * tick_ms / 1000)).$((8 * tick_ms % 1000))
+  rates+=("$(awk -v n=$(($(wakeups) - w0)) 'BEGIN {printf "%.2f", n / 8}')")
   t0=$(now_ms)
-  xdotool mousemove "$x" "$py"
+  if [ "$k" -le "$moves" ]; then
+    xdotool mousemove "$x" "$py"
+  else
+    # As a mouse moves it: a relative XTest move raises raw motion.
+    xdotool mousemove_relative -- $((x - (x == ax ? bx : ax))) 0
+  fi
   first=
   for _ in $(seq 15); do
     sleep 0.1
@@ -117,6 +133,12 @@ for k in $(seq 1 "$moves"); do
     fail "move $k: the cat was startled $((t1 - t0)) ms after the move (at most $most_ms: two ticks)"
 done
 echo "delays (ms): ${delays[*]}"
+echo "wake-ups a tick while asleep, before each move: ${rates[*]}"
+unheard=$(printf '%s\n' "${rates[@]:1:$((moves - 1))}" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')
+for k in $(seq $((moves + 2)) $((moves + mouse_moves))); do
+  awk -v r="${rates[$((k - 1))]}" -v u="$unheard" 'BEGIN {exit !(r < u / 2)}' ||
+    fail "before move $k the program woke ${rates[$((k - 1))]} times a tick, not less than half of $unheard: the quiet ticks were not slept through"
+done
 # Every first change was the same picture: the startled cat, not a yawn.
 [ "$(printf '%s\n' "${firsts[@]}" | sort -u | wc -l)" -le 1 ] ||
   fail "the first changes after the moves differ: ${firsts[*]}"
