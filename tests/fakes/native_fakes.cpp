@@ -27,11 +27,11 @@ struct State {
     int quitCode = 0;
     std::vector<RECT> workAreas{RECT{0, 0, 1280, 800}};
     POINT pointer{};
-    std::vector<FakeWatch*> watches;
     std::deque<SurfaceRecord> surfaces;
     TrayRecord tray;
     std::optional<UINT> nextChoice;
     std::vector<PopupRecord> popups;
+    std::vector<FakeWatch*> watches;  // the pointer's, while they exist
 };
 
 State& S() {
@@ -428,6 +428,10 @@ void SetWorkAreas(std::vector<RECT> areas) {
     S().workAreas = std::move(areas);
 }
 
+void WarpPointer(POINT pt) {
+    S().pointer = pt;
+}
+
 void SetPointer(POINT pt) {
     if (pt == S().pointer) return;
     S().pointer = pt;
@@ -437,10 +441,6 @@ void SetPointer(POINT pt) {
             if (std::find(S().watches.begin(), S().watches.end(), w) != S().watches.end())
                 w->DeviceMoved();
     });
-}
-
-void WarpPointer(POINT pt) {
-    S().pointer = pt;
 }
 
 SurfaceRecord* LastSurface() {
