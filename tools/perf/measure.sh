@@ -31,8 +31,6 @@
 #                        desktop-chasing,desktop-asleep (default all)
 #   --startups N     start-up timings per build (default 5; 0 skips)
 #   --exits N        exit timings per build and way out (default 5; 0 skips)
-#   --no-device-move the asleep scenarios put the pointer with absolute moves
-#                    only (no device-like move the program could hear)
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -62,9 +60,10 @@ while [ $# -gt 0 ]; do
     --startups) startups=$2; shift ;;
     --exits) exits=$2; shift ;;
     --no-build) do_build= ;;
+    # The asleep scenarios without the device-like move (device_move below).
     --no-device-move) device_move= ;;
     --out) out=$2; shift ;;
-    -h|--help) sed -n '5,35p' "$0"; exit 0 ;;
+    -h|--help) sed -n '5,33p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
   shift
