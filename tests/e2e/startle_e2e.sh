@@ -137,7 +137,7 @@ echo "wake-ups a tick while asleep, before each move: ${rates[*]}"
 unheard=$(printf '%s\n' "${rates[@]:1:$((moves - 1))}" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')
 for k in $(seq $((moves + 2)) $((moves + mouse_moves))); do
   awk -v r="${rates[$((k - 1))]}" -v u="$unheard" 'BEGIN {exit !(r < u / 2)}' ||
-    fail "before move $k the program woke ${rates[$((k - 1))]} times a tick, not less than half of $unheard: the quiet ticks were not slept through"
+    fail "before move $k the program woke ${rates[$((k - 1))]} times a tick, not less than half the $unheard while no move was heard: the ticks must be slept through once, and only once, a move was heard"
 done
 # Every first change was the same picture: the startled cat, not a yawn.
 [ "$(printf '%s\n' "${firsts[@]}" | sort -u | wc -l)" -le 1 ] ||
