@@ -111,8 +111,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop,
-                                                               Window& surface) {
+std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop, Window& surface) {
     QtSessionProbe probe;
     const BackendChoice choice = ChooseDesktopBackend(probe, std::getenv("PURRL_DESKTOP_BACKEND"));
     if (!choice.line.empty()) purrl::log::Warn(choice.line);

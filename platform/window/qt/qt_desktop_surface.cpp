@@ -11,8 +11,8 @@
 
 #include "platform/base/log.h"
 #include "platform/window/native.h"
-#include "platform/window/qt/desktop_surfaces.h"
 #include "platform/window/qt/art/art_scale.h"
+#include "platform/window/qt/desktop_surfaces.h"
 #include "platform/window/qt/x11/overlay_presenter.h"
 #include "platform/window/qt/x11/x11.h"
 #include "platform/window/window.h"

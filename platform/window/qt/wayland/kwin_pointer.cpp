@@ -186,8 +186,8 @@ bool KWinPointer::Start(int handshakeMs, QString* why) {
     s.file->close();
 
     s.kwinGone = false;
-    s.watcher = std::make_unique<QDBusServiceWatcher>(
-        kKWin, s.bus, QDBusServiceWatcher::WatchForUnregistration);
+    s.watcher = std::make_unique<QDBusServiceWatcher>(kKWin, s.bus,
+                                                      QDBusServiceWatcher::WatchForUnregistration);
     QObject::connect(s.watcher.get(), &QDBusServiceWatcher::serviceUnregistered,
                      [&s](const QString&) {
                          // Its scripts went with it.
@@ -198,9 +198,9 @@ bool KWinPointer::Start(int handshakeMs, QString* why) {
     // A copy of ours may be left from a run that did not end normally.
     s.loaded = true;
     s.Unload();
-    const QDBusMessage load = s.Call(QStringLiteral("/Scripting"), kScripting,
-                                     QStringLiteral("loadScript"),
-                                     {s.file->fileName(), QString::fromLatin1(kScriptName)});
+    const QDBusMessage load =
+        s.Call(QStringLiteral("/Scripting"), kScripting, QStringLiteral("loadScript"),
+               {s.file->fileName(), QString::fromLatin1(kScriptName)});
     if (load.type() != QDBusMessage::ReplyMessage || load.arguments().isEmpty())
         return fail(QStringLiteral("KWin did not load the script: ") + load.errorMessage());
     const int id = load.arguments().first().toInt();
