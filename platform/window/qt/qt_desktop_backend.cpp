@@ -126,6 +126,11 @@ std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop,
                     wayland::MakeLayerDesktopSurface(desktop, surface));
 #endif
             break;
+        case DesktopBackend::Layer:
+#ifdef PURRL_LAYER_SHELL
+            return wayland::MakeLayerDesktopSurface(desktop, surface);
+#endif
+            break;
         case DesktopBackend::WindowOnly:
             break;
     }
