@@ -61,24 +61,13 @@ window_pid=
 cleanup() {
   local p
   for p in "$purrl_pid" "$below_pid" "$window_pid"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
-  [ -n "$kwin_pid" ] && kill "$kwin_pid" 2>/dev/null
-  for _ in $(seq 30); do
-    [ -n "$kwin_pid" ] && kill -0 "$kwin_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$kwin_pid" ] && kill -9 "$kwin_pid" 2>/dev/null
+  stop_pid "$kwin_pid"
+  # What KWin started outlives it.
+  [ -s "$art/started.pid" ] && kill "$(cat "$art/started.pid")" 2>/dev/null
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
   rm -rf "$runtime"
 }
 trap cleanup EXIT
-start_purrl() {
-  local log=$1; shift
-  as_user sh -c 'echo $$ > "$0"; exec "$@"' "$art/purrl.pid" "$@" >"$log" 2>&1 &
-  purrl_job=$!
-  poll 50 test -s "$art/purrl.pid" || die "the program did not start"
-  purrl_pid=$(cat "$art/purrl.pid")
-  rm -f "$art/purrl.pid"
-}
 # start_bg VAR LOG CMD...: a helper client as the session's user; its pid in VAR.
 start_bg() {
   local var=$1 log=$2; shift 2
@@ -113,7 +102,8 @@ as_user sh -c 'echo $$ > "$0"; exec "$@"' "$art/kwin.pid" \
   env KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
   QT_QPA_PLATFORM=wayland "$runtime/kwin_wayland" --virtual --xwayland --no-lockscreen \
   --no-global-shortcuts --no-kactivities --socket purrl-kwin --width $W --height $H \
-  "sh -c 'echo \$DISPLAY > $art/display; exec sleep 100000'" >"$art/kwin.log" 2>&1 &
+  "sh -c 'echo \$\$ > $art/started.pid; echo \$DISPLAY > $art/display; exec sleep 100000'" \
+  >"$art/kwin.log" 2>&1 &
 poll 50 test -s "$art/kwin.pid" || die "KWin did not start"
 kwin_pid=$(cat "$art/kwin.pid")
 poll 200 test -s "$art/display" || { tail -5 "$art/kwin.log"; die "KWin started no XWayland (log: $art/kwin.log)"; }

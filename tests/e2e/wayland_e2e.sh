@@ -35,6 +35,7 @@ art=${2:?$usage}
 wm_state=${3:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
+. "$here/sway_session.sh"
 e2e_need_tools sway swaymsg Xwayland grim xdotool xwininfo convert
 [ -x "$purrl" ] || { echo "FAIL: no program at $purrl"; exit 1; }
 purrl=$(realpath "$purrl")
@@ -63,14 +64,6 @@ reg=$art/home/config/purrl/user.reg
 base_env=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$art/home" XDG_CONFIG_HOME="$art/home/config"
   XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy LANG=C.UTF-8)
 session_env=()
-# as_user CMD...: in the session's environment, as the session's user.
-as_user() {
-  if [ -n "$user" ]; then
-    runuser -u "$user" -- env -i "${base_env[@]}" "${session_env[@]}" "$@"
-  else
-    env -i "${base_env[@]}" "${session_env[@]}" "$@"
-  fi
-}
 
 failures=()
 step=0
@@ -94,15 +87,6 @@ grab() { as_user grim "$1" 2>/dev/null; }
 not_grey() {
   convert "${1}[${4}x${5}+$2+$3]" +repage -fuzz 4% -fill black -opaque '#C0C0C0' \
     -fill white +opaque black -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
-}
-# The program as the session's user; its real pid, for ending it by pid.
-start_purrl() {
-  local log=$1; shift
-  as_user sh -c 'echo $$ > "$0"; exec "$@"' "$art/purrl.pid" "$@" >"$log" 2>&1 &
-  purrl_job=$!
-  poll 50 test -s "$art/purrl.pid" || die "the program did not start"
-  purrl_pid=$(cat "$art/purrl.pid")
-  rm -f "$art/purrl.pid"
 }
 
 # ---------------------------------------------------------------- session

@@ -42,23 +42,10 @@ weston_pid=
 purrl_pid=
 cleanup() {
   [ -n "$purrl_pid" ] && kill -9 "$purrl_pid" 2>/dev/null
-  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
-  for _ in $(seq 20); do
-    [ -n "$weston_pid" ] && kill -0 "$weston_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$weston_pid" ] && kill -9 "$weston_pid" 2>/dev/null
+  stop_pid "$weston_pid"
   rm -rf "$runtime"
 }
 trap cleanup EXIT
-start_purrl() {
-  local log=$1; shift
-  as_user sh -c 'echo $$ > "$0"; exec "$@"' "$art/purrl.pid" "$@" >"$log" 2>&1 &
-  purrl_job=$!
-  poll 50 test -s "$art/purrl.pid" || die "the program did not start"
-  purrl_pid=$(cat "$art/purrl.pid")
-  rm -f "$art/purrl.pid"
-}
 
 as_user sh -c 'echo $$ > "$0"; exec weston --backend=headless-backend.so --width=800 --height=600 --socket=purrl-weston --xwayland --idle-time=0' \
   "$art/weston.pid" >"$art/weston.log" 2>&1 &
