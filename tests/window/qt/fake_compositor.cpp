@@ -68,8 +68,12 @@ struct FakeDispatch {
             if (auto* s = f->Find(res)) s->pending = reinterpret_cast<wl_resource*>(args[0].o);
         } else if (iface == "wl_surface" && name == "commit") {
             if (auto* s = f->Find(res)) {
-                if (s->pending && s->current && s->current != s->pending)
-                    wl_resource_post_event(s->current, 0 /* release */);
+                if (s->pending && s->current && s->current != s->pending) {
+                    if (f->m_options.release)
+                        wl_resource_post_event(s->current, 0 /* release */);
+                    else
+                        f->m_held.push_back(s->current);
+                }
                 if (s->pending) s->current = s->pending;
                 s->pending = nullptr;
                 if (s->layer && !s->configured && f->m_options.configure) {
@@ -216,6 +220,13 @@ void FakeCompositor::DropClients() {
         wl_client* c;
         wl_client_for_each(c, wl_display_get_client_list(m_display)) all.push_back(c);
         for (wl_client* each : all) wl_client_destroy(each);
+    });
+}
+
+void FakeCompositor::ReleaseHeld() {
+    Run([this] {
+        for (wl_resource* b : m_held) wl_resource_post_event(b, 0 /* release */);
+        m_held.clear();
     });
 }
 

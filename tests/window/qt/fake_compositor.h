@@ -28,6 +28,7 @@ public:
         bool layerShell = true;
         bool viewporter = true;
         bool configure = true;  // answer a layer surface's first commit
+        bool release = true;    // release a buffer once the next is committed
         int width = 640;
         int height = 480;
         int scale = 1;
@@ -43,6 +44,8 @@ public:
     void RemoveOutput();
     void CloseLayers();
     void DropClients();
+    // Releases every buffer held now but the ones shown.
+    void ReleaseHeld();
     int LayerSurfaces();
 
 private:
@@ -61,6 +64,7 @@ private:
     wl_global* m_output = nullptr;
     std::vector<wl_resource*> m_outputs;  // bound
     std::vector<wl_resource*> m_layers;   // alive
+    std::vector<wl_resource*> m_held;     // buffers not released yet
     std::vector<std::unique_ptr<Surface>> m_surfaces;
     std::vector<std::unique_ptr<Global>> m_globals;
     std::uint32_t m_serial = 1;

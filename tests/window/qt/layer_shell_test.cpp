@@ -226,3 +226,30 @@ TEST_F(LayerShell, WithoutTheViewporterTheOutputsBufferChangesWhereTheCatDid) {
     }
     EXPECT_TRUE(d.native->Shape().empty());
 }
+
+TEST_F(LayerShell, ACatWaitingForABufferIsShownOnceOneComesBack) {
+    FakeCompositor compositor({.release = false, .width = 320, .height = 200});
+    Use(compositor);
+    LayerDesktop d;
+    d.native->Show();
+    Pump(2000, [&] { return Lines("the desktop on output FAKE-1") > 0; });
+    // The cat steps on while the compositor keeps every buffer it got: a
+    // subsurface has three, then the steps wait.
+    int was = -1;
+    for (int x = 10; x <= 18; x += 2) {
+        {
+            auto dc = d.surface.GetClientDC();
+            if (was >= 0) dc->ClearToTransparent({was, 10, was + 4, 14});
+            dc->FillSolidRect({x, 10, x + 4, 14}, RGB(0x12, 0x34, 0x56));
+        }
+        was = x;
+        Pump(50);
+    }
+    const std::uint32_t c = 0xFF123456;
+    EXPECT_NE(d.native->Picture({18, 11, 19, 12}), (std::vector<std::uint32_t>{c}));
+    compositor.ReleaseHeld();
+    Pump(500, [&] { return d.native->Picture({18, 11, 19, 12}) == std::vector<std::uint32_t>{c}; });
+    const std::vector<std::uint32_t> row = d.native->Picture({0, 11, 40, 12});
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(row[static_cast<std::size_t>(i)], i >= 18 && i < 22 ? c : 0u) << "pixel " << i;
+}

@@ -223,21 +223,19 @@ void LayerDesktopSurface::Drop(Screen& s) {
 void LayerDesktopSurface::Configured(Screen& s) {
     if (s.size.isEmpty()) return;
     const Display::Output& o = *s.output;
-    if (!s.configured || s.viewport) {
+    if (s.viewport) {
         if (!s.clear) s.clear = ShmBuffer::Make(m_display->Shm(), 1, 1);
-        if (s.viewport && s.clear) {
+        if (s.clear) {
             // One transparent pixel stretched over the output.
             s.clear->Pixels()[0] = 0;
             wl_surface_attach(s.surface, s.clear->Take(), 0, 0);
             wp_viewport_set_destination(s.viewport, s.size.width(), s.size.height());
             DamageBuffer(s.surface, QRect(0, 0, 1, 1));
-        } else {
-            // The output's pixels, drawn where the cat changed.
-            s.whole[0].reset();
-            s.whole[1].reset();
-            s.shownWhole = nullptr;
-            wl_surface_set_buffer_scale(s.surface, std::max(1, o.scale));
         }
+    } else {
+        // The output's pixels, drawn where the cat changed; the buffers
+        // follow the size at the next presentation.
+        wl_surface_set_buffer_scale(s.surface, std::max(1, o.scale));
     }
     s.configured = true;
     purrl::log::Warn("the desktop on output " + (o.name.empty() ? std::string("?") : o.name) +
@@ -399,7 +397,10 @@ void LayerDesktopSurface::PresentSprites(Screen& s, const art::MonitorScale& m,
         if (!buffer) {
             auto small = std::find_if(sp->buffers.begin(), sp->buffers.end(),
                                       [](const auto& b) { return !b->Busy(); });
-            if (small != sp->buffers.end()) sp->buffers.erase(small);
+            if (small != sp->buffers.end()) {
+                if (sp->shown == small->get()) sp->shown = nullptr;
+                sp->buffers.erase(small);
+            }
             if (sp->buffers.size() < kBuffersPerSprite) {
                 auto b = NewBuffer(StepUp(blocks.width()), StepUp(blocks.height()));
                 if (b) {
@@ -457,6 +458,7 @@ void LayerDesktopSurface::PresentWhole(Screen& s, const art::MonitorScale& m, co
     }
     if (!s.whole[i] || s.whole[i]->Width() != pixels.width() ||
         s.whole[i]->Height() != pixels.height()) {
+        if (s.shownWhole == s.whole[i].get()) s.shownWhole = nullptr;
         s.whole[i] = NewBuffer(pixels.width(), pixels.height());
         if (!s.whole[i]) return;
         s.stale[i] = artRect;
