@@ -5,7 +5,12 @@
 //  - BM_PresentDesktop: the same on the desktop surface, in desktop mode;
 //  - BM_DesktopSurfaceMemory: what showing the desktop surface costs in memory
 //    (PSS, USS and the peak resident size, growth over the process before it
-//    was shown), once the cat has been everywhere on the screen.
+//    was shown), once the cat has been everywhere on the screen;
+//  - BM_DesktopSurfaceServerMemory: what showing it costs the X server, the
+//    window manager and the compositor: the pixmaps the X server holds for
+//    all its clients (X-Resource; a redirected window's pixmaps included),
+//    and the X server's resident size when PURRL_XSERVER_PID names it,
+//    while the cat walks every part of the screen.
 // Each iteration ends with a round trip to the X server, so the server has
 // taken every request of that present: the wall time is the latency to the
 // screen; the CPU time is this process's share. Meaningful on an X server
@@ -26,10 +31,16 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #if __has_include(<xcb/xcb.h>)
 #include <xcb/xcb.h>
 #define PURRL_BENCH_XCB 1
+#endif
+#if __has_include(<xcb/res.h>)
+#include <xcb/res.h>
+#define PURRL_BENCH_XRES 1
 #endif
 
 #include "platform/window/desktop_surface.h"
@@ -188,8 +199,108 @@ void BM_DesktopSurfaceMemory(benchmark::State& state) {
     }
 }
 
+#ifdef PURRL_BENCH_XRES
+// Bytes of pixmaps the X server holds for all its clients: this process's,
+// the window manager's frames and the compositor's (X-Resource), a
+// redirected window's backing pixmap among them.
+double ServerPixmapBytes(xcb_connection_t* c) {
+    double bytes = 0;
+    xcb_res_query_clients_reply_t* r =
+        xcb_res_query_clients_reply(c, xcb_res_query_clients(c), nullptr);
+    if (!r) return -1;
+    const xcb_res_client_t* clients = xcb_res_query_clients_clients(r);
+    const int n = xcb_res_query_clients_clients_length(r);
+    std::vector<xcb_res_query_client_pixmap_bytes_cookie_t> asked;
+    for (int i = 0; i < n; ++i)
+        asked.push_back(xcb_res_query_client_pixmap_bytes(c, clients[i].resource_base));
+    for (auto cookie : asked) {
+        xcb_res_query_client_pixmap_bytes_reply_t* b =
+            xcb_res_query_client_pixmap_bytes_reply(c, cookie, nullptr);
+        if (b) bytes += b->bytes + 4294967296.0 * b->bytes_overflow;
+        std::free(b);
+    }
+    std::free(r);
+    return bytes;
+}
+
+// kB resident and peak resident of another process (the X server).
+std::pair<double, double> ResidentOf(const char* pid) {
+    double rss = 0, hwm = 0;
+    if (!pid) return {0, 0};
+    std::ifstream status(std::string("/proc/") + pid + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) rss = std::atof(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0) hwm = std::atof(line.c_str() + 6);
+    }
+    return {rss, hwm};
+}
+
+// The desktop surface's cost in the X server and its other clients: the
+// cat's image (a sleeping cat's size, 40 x 40) jumps through every part of
+// the screen, then walks a stretch 8 pixels a tick across the cells of
+// the surface's windows. Counters in MB over the server before the
+// surface was shown: the pixmaps at the end and at their highest after
+// any step, the X server's resident size at the end and its peak's growth.
+void BM_DesktopSurfaceServerMemory(benchmark::State& state) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return state.SkipWithError("not on an X server");
+    xcb_connection_t* c = x11->connection();
+    const char* server = std::getenv("PURRL_XSERVER_PID");
+    Desktop desktop;
+    for (auto _ : state) {
+        Pump(300);
+        const double before = ServerPixmapBytes(c);
+        const auto [rssBefore, hwmBefore] = ResidentOf(server);
+        double peak = 0;
+        DesktopSurface surface(desktop);
+        surface.Show();
+        Pump(300);
+        Window& w = surface.Surface();
+        const RECT all = w.GetClientRect();
+        auto sample = [&] {
+            Settle();
+            peak = std::max(peak, ServerPixmapBytes(c) - before);
+        };
+        RECT last{};
+        auto draw = [&](LONG x, LONG y) {
+            auto dc = w.GetClientDC();
+            dc->ClearToTransparent(last);
+            last = RECT{x, y, x + 40, y + 40};
+            dc->FillSolidRect(last, RGB(255, 255, 255));
+            dc.reset();
+            sample();
+        };
+        for (LONG y = 0; y + 40 <= all.bottom; y += std::max<LONG>(40, all.bottom / 10))
+            for (LONG x = 0; x + 40 <= all.right; x += std::max<LONG>(40, all.right / 10))
+                draw(x, y);
+        for (LONG x = all.right / 3; x + 40 <= all.right && x < all.right / 3 + 600; x += 8)
+            draw(x, all.bottom / 2);
+        // The window manager and the compositor take their time over new
+        // and moved windows.
+        Pump(500);
+        const double end = ServerPixmapBytes(c) - before;
+        peak = std::max(peak, end);
+        const auto [rss, hwm] = ResidentOf(server);
+        const bool translucent = surface.IsTranslucent();
+        surface.Hide();
+        Pump(200);
+        state.counters["pixmaps_MB"] = end / 1048576;
+        state.counters["pixmaps_peak_MB"] = peak / 1048576;
+        if (server) {
+            state.counters["server_rss_MB"] = (rss - rssBefore) / 1024;
+            state.counters["server_peak_MB"] = (hwm - hwmBefore) / 1024;
+        }
+        state.SetLabel(ScreenLabel() + (translucent ? " translucent" : " shaped"));
+    }
+}
+#endif
+
 // First and once: a later showing would find the allocator's pages there.
 BENCHMARK(BM_DesktopSurfaceMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+#ifdef PURRL_BENCH_XRES
+BENCHMARK(BM_DesktopSurfaceServerMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_PresentView)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentDesktop)->Unit(benchmark::kMicrosecond);
 

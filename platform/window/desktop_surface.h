@@ -1,8 +1,10 @@
-// The desktop as the cat draws on it: one transparent window over the whole
-// virtual screen (all monitors), of the desktop's own window type, so that
-// window managers keep it below ordinary windows, docks and panels alike;
-// off the taskbar and pager, never taking a click or the focus. Its store is
-// in art pixels; each monitor shows its part at its own whole art scale.
+// The desktop as the cat draws on it: a transparent surface over the whole
+// virtual screen (all monitors), on screen as a few small windows where
+// something is painted (SurfaceTiles), of the desktop's own window type, so
+// that window managers keep it below ordinary windows, docks and panels
+// alike; off the taskbar and pager, never taking a click or the focus. Its
+// store is in art pixels; each monitor shows its part at its own whole art
+// scale.
 // With a compositor its empty pixels are truly transparent; without one a
 // shape mask keeps only the painted pixels. Its erase handler clears it back
 // to transparent, so that repainting the desktop removes every cat image.

@@ -56,10 +56,26 @@ shown() {
   { [ "$r" -le 3200 ] && [ "$b" -le "$low" ]; } && return 0
   return 1
 }
-# The surface's shape (the cat's pixels) as "W H X Y", or nothing.
+# The surface's shape (the cat's pixels) as "W H X Y" on the screen, or
+# nothing: the bounds of the shapes of all its windows (the surface is a few
+# small windows where the cat is painted).
 shape() {
-  xwininfo -shape -id "$surface" 2>/dev/null |
-    sed -n 's/^ *Window shape extents: *\([0-9]*\)x\([0-9]*\)+\(-\{0,1\}[0-9]*\)+\(-\{0,1\}[0-9]*\).*/\1 \2 \3 \4/p'
+  local w
+  for w in $(xdotool search --name '^Purrl! desktop$' 2>/dev/null); do
+    xwininfo -shape -id "$w" 2>/dev/null
+  done | awk '
+    /Absolute upper-left X/ { ax = $NF }
+    /Absolute upper-left Y/ { ay = $NF }
+    /Map State/ { mapped = ($NF == "IsViewable") }
+    /Window shape extents/ {
+      split($NF, p, /[x+]/)
+      if (mapped && p[1] > 0 && p[2] > 0) {
+        l = ax + p[3]; t = ay + p[4]; r = l + p[1]; b = t + p[2]
+        if (!n++ || l < L) L = l; if (n == 1 || t < T) T = t
+        if (n == 1 || r > R) R = r; if (n == 1 || b > B) B = b
+      }
+    }
+    END { if (n) print R - L, B - T, L, T }'
 }
 # check NAME: the screenshot NAME shows no cat pixel where no monitor shows
 # anything, and the cat's shape lies within the work areas.

@@ -18,7 +18,8 @@
 # from /proc/PID/smaps_rollup, in window and desktop mode at several sizes.
 #   tools/perf/measure.sh [--build DIR] [--baseline DIR] [--seconds N]
 #       [--slice N] [--sizes LIST] [--memory-sizes LIST] [--compositor MODE]
-#       [--scenarios LIST] [--startups N] [--exits N] [--no-build] [--out DIR]
+#       [--scenarios LIST] [--startups N] [--exits N] [--runs N] [--no-build]
+#       [--out DIR]
 #   --build DIR      build under test (default build-perf; configured as
 #                    RelWithDebInfo and built here unless --no-build)
 #   --baseline DIR   a second build, measured at the same time on its own
@@ -31,6 +32,9 @@
 #                        desktop-chasing,desktop-asleep (default all)
 #   --startups N     start-up timings per build (default 5; 0 skips)
 #   --exits N        exit timings per build and way out (default 5; 0 skips)
+#   --runs N         the CPU and memory measurements N times (default 1);
+#                    with more, a last table gives each figure's median over
+#                    the runs and its spread (lowest to highest)
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -44,6 +48,7 @@ compositor_mode=both
 scenarios=window-chasing,window-glide,window-asleep,desktop-chasing,desktop-asleep
 startups=5
 exits=5
+runs=1
 do_build=1
 out=
 while [ $# -gt 0 ]; do
@@ -58,9 +63,10 @@ while [ $# -gt 0 ]; do
     --scenarios) scenarios=$2; shift ;;
     --startups) startups=$2; shift ;;
     --exits) exits=$2; shift ;;
+    --runs) runs=$2; shift ;;
     --no-build) do_build= ;;
     --out) out=$2; shift ;;
-    -h|--help) sed -n '5,33p' "$0"; exit 0 ;;
+    -h|--help) sed -n '5,37p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
   shift
@@ -86,18 +92,19 @@ if [ -n "$do_build" ]; then
   [ -f "$build/CMakeCache.txt" ] ||
     cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" -j 6 --target purrl purrl_pictures purrl_perf_floor \
-    purrl_perf_firstframe purrl_perf_pointer >/dev/null
+    purrl_perf_firstframe purrl_perf_pointer purrl_perf_xres >/dev/null
   [ -z "$baseline" ] || cmake --build "$baseline" -j 6 --target purrl >/dev/null
 fi
 floor=$build/tools/purrl_perf_floor
 pointer=$build/tools/purrl_perf_pointer
 probe=$build/tools/purrl_perf_firstframe
+xres=$build/tools/purrl_perf_xres
 # The programs measured: label and binary (the baseline first, as "before").
 labels=() binaries=()
 if [ -n "$baseline" ]; then labels+=(before); binaries+=("$baseline/program/purrl"); fi
 labels+=(purrl); binaries+=("$build/program/purrl")
 [ -n "$baseline" ] && labels[1]=after
-for b in "$floor" "$pointer" "$probe" "${binaries[@]}"; do
+for b in "$floor" "$pointer" "$probe" "$xres" "${binaries[@]}"; do
   [ -x "$b" ] || { echo "missing: $b (build it, or drop --no-build)" >&2; exit 1; }
 done
 np=${#binaries[@]}
@@ -425,7 +432,9 @@ measure_cpu() {
             prog[i] = d_p; flo[i] = d_fp
             xp[i] = d_dp - (ref == "M" ? (v[r, f + 1] - v[r - 1, f + 1]) / dt * 100 : d_df)
             xf[i] = d_df - d_di
-            wp[i] = d_p + xp[i]; wf[i] = d_ff + xf[i]
+            # The floor beside the program, in the same seconds, not the
+            # lone one: a floor alone on its display costs less.
+            wp[i] = d_p + xp[i]; wf[i] = d_fp + xf[i]
           }
           n = rows - 1
           total_s = (v[rows, 1] - v[1, 1]) / 1e9
@@ -438,6 +447,7 @@ measure_cpu() {
             m[1], m[2], m[3], fm[2], fm[3], (rate != "" ? "  " rate "/s" : "")
         }' "$samples")")
       echo "${cpu_rows[-1]}" >> "$out/rows-cpu.txt"
+      echo "$run $tag ${cpu_rows[-1]}" >> "$out/runs-cpu.txt"
     done
     {
       echo "$tag $scen"
@@ -455,6 +465,13 @@ measure_cpu() {
 }
 
 # --- Memory: window and desktop mode at each size -----------------------------
+# xserver_memory DISPLAY XPID FILE: the pixmaps the X server holds for all
+# its clients and its resident size, in MB; each client's line kept in FILE.
+xserver_memory() {
+  on "$1" "$xres" > "$3" 2>/dev/null || true
+  awk '$1=="total" {printf "%.1f", $2/1048576}' "$3"
+  awk '$1=="VmRSS:" {printf " %.1f\n", $2/1024}' /proc/"$2"/status
+}
 memory_rows=()
 measure_memory() {
   local kind=$1 size=$2 sw sh k tag=$1-$2
@@ -480,8 +497,14 @@ measure_memory() {
     move "${disps[$k]}" jump $((X + 60)) $((Y + 80)) $((X + WIDTH - 60)) $((Y + HEIGHT - 60)) 300
   done
   sleep 6
-  local wmem=() fmem=()
-  for k in $(seq 0 $((np - 1))); do wmem+=("$(memory "${progs[$k]}")"); fmem+=("$(memory "${floors[$k]}")"); done
+  local wmem=() fmem=() wx=() xpids=()
+  for k in $(seq 0 $((np - 1))); do
+    local dk=desk_M$k xpid
+    read -r xpid _ <<<"${!dk}"
+    xpids+=("$xpid")
+    wmem+=("$(memory "${progs[$k]}")"); fmem+=("$(memory "${floors[$k]}")")
+    wx+=("$(xserver_memory "${disps[$k]}" "$xpid" "$out/xres-$tag-window-${labels[$k]}.txt")")
+  done
   stop_movers
   for k in $(seq 0 $((np - 1))); do
     on "${disps[$k]}" xdotool windowminimize "${wins[$k]}"
@@ -491,10 +514,13 @@ measure_memory() {
   sleep 15
   for k in $(seq 0 $((np - 1))); do
     alive "${progs[$k]}" || { echo "${labels[$k]} ended in desktop mode at $size" >&2; exit 1; }
+    local dx
+    dx=$(xserver_memory "${disps[$k]}" "${xpids[$k]}" "$out/xres-$tag-desktop-${labels[$k]}.txt")
     # shellcheck disable=SC2046  # the figures are separate fields
-    memory_rows+=("$(printf '%-10s %-11s %-6s  %5s %5s %5s  %5s %5s %5s %5s  %5s %5s %5s' "$kind" "$size" "${labels[$k]}" \
-      ${wmem[$k]% *} $(memory "${progs[$k]}") ${fmem[$k]% *})")
+    memory_rows+=("$(printf '%-10s %-11s %-6s  %5s %5s %5s  %5s %5s %5s %5s  %5s %5s %5s  %6s %6s  %6s %6s' "$kind" "$size" "${labels[$k]}" \
+      ${wmem[$k]% *} $(memory "${progs[$k]}") ${fmem[$k]% *} ${wx[$k]% *} ${dx% *} ${wx[$k]#* } ${dx#* })")
     echo "${memory_rows[-1]}" >> "$out/rows-memory.txt"
+    echo "$run ${memory_rows[-1]}" >> "$out/runs-memory.txt"
   done
   on "${disps[0]}" import -window root "$out/memory-$tag.png" 2>/dev/null || true
   stop_movers
@@ -504,15 +530,21 @@ measure_memory() {
 : > "$out/details.txt"
 : > "$out/rows-cpu.txt"
 : > "$out/rows-memory.txt"
+: > "$out/runs-cpu.txt"
+: > "$out/runs-memory.txt"
 measure_startups
 measure_exits
-for kind in "${sessions[@]}"; do
-  for size in ${memory_sizes//,/ }; do
-    measure_memory "$kind" "$size"
+for run in $(seq "$runs"); do
+  for kind in "${sessions[@]}"; do
+    for size in ${memory_sizes//,/ }; do
+      measure_memory "$kind" "$size"
+    done
+    for size in ${sizes//,/ }; do
+      measure_cpu "$kind" "$size"
+    done
   done
-  for size in ${sizes//,/ }; do
-    measure_cpu "$kind" "$size"
-  done
+  # What the machine did besides: its load at the end of each run.
+  echo "run $run load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" >> "$out/details.txt"
 done
 
 {
@@ -525,9 +557,16 @@ done
   for r in "${cpu_rows[@]}"; do echo "$r"; done
   echo
   echo "Memory in MB (RSS PSS USS; the floor beside it), window mode after 6 s chasing, desktop mode after 15 s running between far corners"
-  printf '%-10s %-11s %-6s  %5s %5s %5s  %5s %5s %5s %5s  %5s %5s %5s\n' session size build \
-    wRSS wPSS wUSS dRSS dPSS dUSS peak flRSS flPSS flUSS
+  echo "X server: the pixmaps it holds for all clients of the display (X-Resource), its resident size; in window (w) and desktop (d) mode"
+  printf '%-10s %-11s %-6s  %5s %5s %5s  %5s %5s %5s %5s  %5s %5s %5s  %6s %6s  %6s %6s\n' session size build \
+    wRSS wPSS wUSS dRSS dPSS dUSS peak flRSS flPSS flUSS wXpix dXpix wXrss dXrss
   for r in "${memory_rows[@]}"; do echo "$r"; done
+  if [ "$runs" -gt 1 ]; then
+    echo
+    echo "Medians of $runs runs [lowest-highest]"
+    python3 "$repo/tools/perf/summarise.py" "$out/runs-cpu.txt" "$out/runs-memory.txt"
+  fi
+  grep '^run .* load' "$out/details.txt" || true
   echo
   for r in "${startup_table[@]}"; do echo "$r"; done
   for r in "${exit_table[@]}"; do echo "$r"; done

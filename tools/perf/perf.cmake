@@ -1,15 +1,21 @@
 # Measuring the running program (tools/perf/measure.sh): the bare-Qt floor
 # it is compared with, the pointer mover and the probe that times the first
-# frame. None is part of the product, so none is built by default.
+# frame, and what the X server holds for each client (X-Resource). None is
+# part of the product, so none is built by default.
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(PURRL_PERF_XCB QUIET IMPORTED_TARGET xcb)
+  pkg_check_modules(PURRL_PERF_XRES QUIET IMPORTED_TARGET xcb-res)
 endif()
 if(TARGET PkgConfig::PURRL_PERF_XCB)
   add_executable(purrl_perf_firstframe EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/first_frame.cpp)
   target_link_libraries(purrl_perf_firstframe PRIVATE PkgConfig::PURRL_PERF_XCB)
   add_executable(purrl_perf_pointer EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/pointer.cpp)
   target_link_libraries(purrl_perf_pointer PRIVATE PkgConfig::PURRL_PERF_XCB)
+endif()
+if(TARGET PkgConfig::PURRL_PERF_XRES)
+  add_executable(purrl_perf_xres EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/xres.cpp)
+  target_link_libraries(purrl_perf_xres PRIVATE PkgConfig::PURRL_PERF_XRES PkgConfig::PURRL_PERF_XCB)
 endif()
 if(NOT PURRL_QT)
   return()

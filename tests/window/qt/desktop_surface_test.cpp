@@ -20,6 +20,13 @@ QWindow* SurfaceWindow() {
     return nullptr;
 }
 
+std::vector<QWindow*> SurfaceWindows() {
+    std::vector<QWindow*> out;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->title() == QStringLiteral("Purrl! desktop") && w->isVisible()) out.push_back(w);
+    return out;
+}
+
 QRegion ShapeOf(const DesktopSurface& surface) {
     QRegion shape;
     for (const RECT& r : surface.Shape())
@@ -72,7 +79,9 @@ TEST(DesktopSurface, ShownOverTheVirtualScreenBelowAndClickThrough) {
     EXPECT_FALSE(surface.IsTranslucent());  // no compositor offscreen
 
     const QRect all = VirtualScreen();
-    EXPECT_EQ(w->geometry(), all);
+    // Nothing drawn yet: one small empty window, not one over the screen.
+    ASSERT_EQ(SurfaceWindows().size(), 1u);
+    EXPECT_EQ(w->geometry(), QRect(all.topLeft(), QSize(256, 256)).intersected(all));
     const RECT r = surface.Surface().GetWindowRect();
     EXPECT_EQ(r, (RECT{all.left(), all.top(), all.right() + 1, all.bottom() + 1}));
     EXPECT_EQ(surface.Surface().BackingStore().GetKind(), gdi::Bitmap::Kind::Overlay);
@@ -89,7 +98,7 @@ TEST(DesktopSurface, ShownOverTheVirtualScreenBelowAndClickThrough) {
     QWindow* again = SurfaceWindow();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->isVisible());
-    EXPECT_EQ(again->geometry(), VirtualScreen());
+    EXPECT_TRUE(VirtualScreen().contains(again->geometry()));
     EXPECT_EQ(surface.Surface().BackingStore().Width(), VirtualScreen().width());
 }
 
@@ -127,6 +136,54 @@ TEST(DesktopSurface, RepaintingClearsItAndTheShapeFollowsThePaint) {
     EXPECT_EQ(s.BackingStore().OverlayTiles(), 0u) << "a clear store holds no pixels";
     Pump(30);
     EXPECT_TRUE(surface.Shape().empty());
+}
+
+TEST(DesktopSurface, WindowsOnlyWhereSomethingIsPainted) {
+    Desktop desktop;
+    DesktopSurface surface(desktop);
+    surface.Show();
+    Window& s = surface.Surface();
+    auto windows = [] {
+        QRegion covered;
+        for (QWindow* w : SurfaceWindows()) covered += w->geometry();
+        return covered;
+    };
+    // Two images far apart, one across the corner of four cells.
+    {
+        auto dc = s.GetWindowDC();
+        dc->FillSolidRect(RECT{250, 250, 260, 260}, RGB(10, 20, 30));
+        dc->FillSolidRect(RECT{600, 300, 630, 330}, RGB(10, 20, 30));
+    }
+    Pump(30);
+    EXPECT_EQ(SurfaceWindows().size(), 5u);
+    EXPECT_EQ(windows(), QRegion(0, 0, 512, 512) + QRegion(512, 256, 256, 256));
+    EXPECT_EQ(ShapeOf(surface), QRegion(250, 250, 10, 10) + QRegion(600, 300, 30, 30));
+    const std::vector<std::uint32_t> picture = surface.Picture(RECT{600, 300, 601, 301});
+    EXPECT_EQ(picture, std::vector<std::uint32_t>{0xFF0A141Eu});
+
+    // The far one moves on into the next cell: a window that went clear
+    // goes there, no new one is made.
+    {
+        auto dc = s.GetWindowDC();
+        dc->ClearToTransparent(RECT{250, 250, 260, 260});
+        dc->ClearToTransparent(RECT{600, 300, 630, 330});
+        dc->FillSolidRect(RECT{600, 520, 630, 550}, RGB(10, 20, 30));
+    }
+    Pump(30);
+    const auto now = SurfaceWindows();
+    EXPECT_EQ(now.size(), 5u) << "the windows left empty stay as spares";
+    EXPECT_TRUE(windows().contains(QRect(512, 512, 256, 256)));
+    EXPECT_EQ(ShapeOf(surface), QRegion(600, 520, 30, 30));
+
+    // The desktop's repaint: all clear, the few spares kept, none over the screen.
+    s.InvalidateRect(nullptr, TRUE);
+    s.UpdateWindow();
+    Pump(30);
+    EXPECT_TRUE(surface.Shape().empty());
+    EXPECT_LE(SurfaceWindows().size(), 5u);
+    for (QWindow* w : SurfaceWindows()) EXPECT_LE(w->width() * w->height(), 256 * 256);
+    surface.Hide();
+    EXPECT_TRUE(SurfaceWindows().empty());
 }
 
 TEST(DesktopSurface, AShapeChangeHoldsOnlyThePixelsThatChanged) {

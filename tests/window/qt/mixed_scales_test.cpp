@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/window/desktop_surface.h"
 #include "platform/window/frame.h"
@@ -40,19 +41,21 @@ TEST_F(MixedScales, TheDesktopCoversEachMonitorAtItsScale) {
     const std::vector<RECT> monitors{{0, 0, 1920, 1080}, {1920, 0, 2560, 512}};
     EXPECT_EQ(desktop.GetMonitors(), monitors);
     EXPECT_EQ(surface.Surface().GetWindowRect(), (RECT{0, 0, 2560, 1080}));
-    QWindow* w = nullptr;
-    for (QWindow* t : QGuiApplication::topLevelWindows())
-        if (t->title() == QStringLiteral("Purrl! desktop")) w = t;
-    ASSERT_NE(w, nullptr);
-    // Every native pixel of both monitors, from the scale-1 one.
-    EXPECT_EQ(w->geometry(), QRect(0, 0, 3200, 1080));
-
     {
         auto dc = surface.Surface().GetWindowDC();
         dc->FillSolidRect(RECT{1900, 5, 1901, 6}, RGB(255, 0, 0));  // left monitor
         dc->FillSolidRect(RECT{1925, 5, 1926, 6}, RGB(0, 255, 0));  // right monitor
     }
     Pump(20);
+    // A window on each side of the seam, each on its own monitor: native
+    // 1792-1920 at ratio 1, and native 1920-2048 (logical 64 wide) at 2.
+    std::vector<QRect> tiles;
+    for (QWindow* t : QGuiApplication::topLevelWindows())
+        if (t->title() == QStringLiteral("Purrl! desktop") && t->isVisible())
+            tiles.push_back(t->geometry());
+    std::sort(tiles.begin(), tiles.end(),
+              [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    EXPECT_EQ(tiles, (std::vector<QRect>{QRect(1792, 0, 128, 256), QRect(1920, 0, 64, 128)}));
     // Without a compositor the window's shape is the painted pixels: art
     // (1925, 5) is native 1920 + 2 * 5, 2 * 5, a 2 x 2 block.
     QRegion shape;

@@ -131,14 +131,21 @@ TEST(FractionalScale, TheDesktopSurfaceDrawsEachArtPixelAsAnEqualBlock) {
     const RECT r = surface.Surface().GetWindowRect();
     EXPECT_EQ(r.right - r.left, (native.width() + 1) / 2);
     EXPECT_EQ(r.bottom - r.top, (native.height() + 1) / 2);
-    EXPECT_GE(std::ceil(w->width() * 1.5), native.width()) << "covers every device pixel";
-    EXPECT_GE(std::ceil(w->height() * 1.5), native.height());
     {
         auto dc = surface.Surface().GetWindowDC();
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x) dc->FillSolidRect(RECT{x, y, x + 1, y + 1}, Checker(x, y));
     }
     Pump(20);
+    // The windows cover every device pixel of what is drawn.
+    QRegion covered;
+    for (QWindow* t : QGuiApplication::topLevelWindows())
+        if (t->title() == QStringLiteral("Purrl! desktop") && t->isVisible())
+            covered += QRect(QPoint(static_cast<int>(std::floor(t->x() * 1.5)),
+                                    static_cast<int>(std::floor(t->y() * 1.5))),
+                             QPoint(static_cast<int>(std::ceil((t->x() + t->width()) * 1.5)) - 1,
+                                    static_cast<int>(std::ceil((t->y() + t->height()) * 1.5)) - 1));
+    EXPECT_TRUE(covered.contains(QRect(0, 0, 80, 80)));
     // Every device pixel shows the store pixel whose 2 x 2 block holds it,
     // and past the drawn part nothing.
     const std::vector<std::uint32_t> picture = surface.Picture(RECT{0, 0, 84, 84});

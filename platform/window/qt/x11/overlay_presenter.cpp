@@ -147,6 +147,7 @@ struct OverlayPresenter::X {
     std::uint32_t maxBytes = 0;   // of one request's image data
     bool swap = false;            // the server takes images most significant byte first
     std::uint32_t eventMask = 0;  // what the toolkit hears of the window
+    QRect root;                   // where the window is, in the root's pixels
 };
 
 struct OverlayPresenter::Exposures : QAbstractNativeEventFilter {
@@ -156,7 +157,15 @@ struct OverlayPresenter::Exposures : QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* e = static_cast<const xcb_generic_event_t*>(message);
-        if ((e->response_type & 0x7f) != XCB_EXPOSE) return false;
+        const std::uint8_t kind = e->response_type & 0x7f;
+        if (kind == XCB_CONFIGURE_NOTIFY) {
+            // Moved or resized (by the window manager, maybe later than
+            // asked): the toolkit hears it too.
+            const auto* n = static_cast<const xcb_configure_notify_event_t*>(message);
+            if (n->window == window) presenter->Configured(n->width, n->height);
+            return false;
+        }
+        if (kind != XCB_EXPOSE) return false;
         const auto* x = static_cast<const xcb_expose_event_t*>(message);
         if (x->window != window) return false;
         presenter->Repaint(QRect(x->x, x->y, x->width, x->height));
@@ -174,7 +183,11 @@ OverlayPresenter::OverlayPresenter(WId window, bool translucent)
     const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, m_x->window);
     const xcb_get_window_attributes_cookie_t attributes = xcb_get_window_attributes(c, m_x->window);
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geometry, nullptr);
-    if (g) m_x->depth = g->depth;
+    // Not mapped yet, so a child of the root: where it is on the screen.
+    if (g) {
+        m_x->depth = g->depth;
+        m_x->root = QRect(g->x, g->y, g->width, g->height);
+    }
     std::free(g);
     xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, attributes, nullptr);
     if (a) m_x->eventMask = a->your_event_mask;
@@ -215,10 +228,52 @@ void OverlayPresenter::ClearShape() {
     xcb_flush(m_x->c);
 }
 
-void OverlayPresenter::ChangeShape(std::uint8_t op, const QRegion& region) {
+void OverlayPresenter::SetMap(art::SurfaceMap map) {
+    m_map = std::move(map);
+    if (m_x->c) m_place = m_x->root.translated(-m_map.nativeOrigin);
+    PlaceInStore();
+}
+
+void OverlayPresenter::SetPlace(const QRect& device) {
+    // On an X server the window's own geometry, as the server has it, says
+    // where its pixels go: the toolkit rounds logical pixels its own way,
+    // and a window manager moves a window when it gets to it.
+    if (m_x->c) return;
+    m_place = device;
+    PlaceInStore();
+}
+
+void OverlayPresenter::Configured(int width, int height) {
+    xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+        m_x->c,
+        xcb_translate_coordinates(m_x->c, m_x->window,
+                                  xcb_setup_roots_iterator(xcb_get_setup(m_x->c)).data->root, 0, 0),
+        nullptr);
+    if (!t) return;
+    const QRect root(t->dst_x, t->dst_y, width, height);
+    std::free(t);
+    if (root == m_x->root) return;
+    m_x->root = root;
+    m_place = root.translated(-m_map.nativeOrigin);
+    PlaceInStore();
+    // What it held was clear where it was; here it shows what is here.
+    Refresh();
+}
+
+void OverlayPresenter::PlaceInStore() {
+    m_inStore = QRegion();
+    for (const art::SurfaceMap::Piece& piece : m_map.Pieces(m_place)) m_inStore += piece.store;
+}
+
+void OverlayPresenter::ChangeShape(std::uint8_t op, const QRegion& storeRegion) {
+    const QRegion region = storeRegion.intersected(m_inStore);
     if (region.isEmpty()) return;
-    // At scale 1 everywhere the store's bands are the window's.
-    const QRegion device = m_map.Plain() ? region : DeviceRegion(m_map, region);
+    // At scale 1 everywhere the store's bands are the surface's.
+    const QRegion device = (m_map.Plain() ? region.translated(m_map.artOrigin - m_map.nativeOrigin)
+                                          : DeviceRegion(m_map, region))
+                               .intersected(m_place)
+                               .translated(-m_place.topLeft());
+    if (device.isEmpty()) return;
     std::vector<xcb_rectangle_t> rects;
     rects.reserve(static_cast<size_t>(device.rectCount()));
     for (const QRect& d : device)
@@ -231,7 +286,9 @@ void OverlayPresenter::ChangeShape(std::uint8_t op, const QRegion& region) {
 
 void OverlayPresenter::Present(const gdi::Bitmap& store, const QRegion& dirty,
                                const ShapeTracker::Change& c) {
-    if (!m_x->c) return;
+    // Most of the surface's windows show none of a tick's change (the
+    // shape's changes lie within it too).
+    if (!m_x->c || !dirty.boundingRect().intersects(m_inStore.boundingRect())) return;
     if (!m_translucent) {
         ChangeShape(XCB_SHAPE_SO_SUBTRACT, c.removed);
         if (!c.added.isEmpty()) {
@@ -247,12 +304,13 @@ void OverlayPresenter::Present(const gdi::Bitmap& store, const QRegion& dirty,
             xcb_change_window_attributes(m_x->c, m_x->window, XCB_CW_EVENT_MASK, &m_x->eventMask);
         }
     }
-    for (const QRect& r : dirty) PutPixels(store, r);
+    for (const QRect& r : dirty.intersected(m_inStore)) PutPixels(store, r);
     xcb_flush(m_x->c);
 }
 
-void OverlayPresenter::Repaint(const QRect& device) {
+void OverlayPresenter::Repaint(const QRect& local) {
     if (!m_x->c || !m_store) return;
+    const QRect device = local.translated(m_place.topLeft()).intersected(m_place);
     for (const art::SurfaceMap::Piece& piece : m_map.Pieces(device)) {
         if (m_translucent) {
             PutPixels(*m_store, piece.store);
@@ -264,6 +322,20 @@ void OverlayPresenter::Repaint(const QRect& device) {
     xcb_flush(m_x->c);
 }
 
+void OverlayPresenter::Refresh() {
+    if (!m_x->c || !m_store) return;
+    if (!m_translucent) {
+        ClearShape();
+        if (m_shape) {
+            const std::uint32_t quiet = m_x->eventMask & ~std::uint32_t{XCB_EVENT_MASK_EXPOSURE};
+            xcb_change_window_attributes(m_x->c, m_x->window, XCB_CW_EVENT_MASK, &quiet);
+            ChangeShape(XCB_SHAPE_SO_UNION, *m_shape);
+            xcb_change_window_attributes(m_x->c, m_x->window, XCB_CW_EVENT_MASK, &m_x->eventMask);
+        }
+    }
+    Repaint(QRect(QPoint(0, 0), m_place.size()));
+}
+
 void OverlayPresenter::PutPixels(const gdi::Bitmap& store, const QRect& area) {
     const QRect r = area.intersected(Bounds(store));
     if (r.isEmpty()) return;
@@ -272,7 +344,8 @@ void OverlayPresenter::PutPixels(const gdi::Bitmap& store, const QRect& area) {
     if (m_buffer.capacity() > 64 * 1024) std::vector<std::uint32_t>().swap(m_buffer);
 }
 
-void OverlayPresenter::ClearArea(const QRect& d) {
+void OverlayPresenter::ClearArea(const QRect& device) {
+    const QRect d = device.intersected(m_place).translated(-m_place.topLeft());
     if (d.isEmpty()) return;
     xcb_clear_area(m_x->c, 0, m_x->window, static_cast<std::int16_t>(d.x()),
                    static_cast<std::int16_t>(d.y()), static_cast<std::uint16_t>(d.width()),
@@ -307,7 +380,8 @@ void OverlayPresenter::PutPiece(const gdi::Bitmap& store, const art::SurfaceMap:
                                       QRect(QPoint(last + 1, top), QPoint(band.right(), bottom))})
                 if (!side.isEmpty()) ClearArea(piece.Device(side));
         }
-        const QRect d = piece.Device(QRect(QPoint(first, top), QPoint(last, bottom)));
+        const QRect d =
+            piece.Device(QRect(QPoint(first, top), QPoint(last, bottom))).intersected(m_place);
         if (d.isEmpty()) continue;
         const int w = d.width();
         const int rows =
@@ -321,8 +395,9 @@ void OverlayPresenter::PutPiece(const gdi::Bitmap& store, const art::SurfaceMap:
             xcb_put_image(m_x->c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_x->window, m_x->gc,
                           static_cast<std::uint16_t>(part.width()),
                           static_cast<std::uint16_t>(part.height()),
-                          static_cast<std::int16_t>(part.x()), static_cast<std::int16_t>(part.y()),
-                          0, m_x->depth, static_cast<std::uint32_t>(m_buffer.size() * 4),
+                          static_cast<std::int16_t>(part.x() - m_place.x()),
+                          static_cast<std::int16_t>(part.y() - m_place.y()), 0, m_x->depth,
+                          static_cast<std::uint32_t>(m_buffer.size() * 4),
                           reinterpret_cast<const std::uint8_t*>(m_buffer.data()));
         }
     }

@@ -51,8 +51,9 @@ void ComposeDevice(const gdi::Bitmap& store, const art::SurfaceMap::Piece& piece
 // for a region of painted pixels), in the toolkit's canonical bands.
 QRegion DeviceRegion(const art::SurfaceMap& map, const QRegion& store);
 
-// Sends pixels and shape changes of one X window; does nothing when the
-// platform is not xcb.
+// Sends pixels and shape changes of one X window, which shows one place of
+// the surface's device pixels (a tile); does nothing when the platform is
+// not xcb.
 //
 // The window's exposures are answered here, before the toolkit sees them,
 // by the pixels of the exposed area alone: a window over the cat moved
@@ -76,13 +77,25 @@ public:
         m_store = store;
         m_shape = shape;
     }
-    // The store's pixels over an exposed area of the window (device pixels).
-    void Repaint(const QRect& device);
+    // The store's pixels over an exposed area of the window (its own
+    // device pixels).
+    void Repaint(const QRect& local);
+    // All of the place afresh, shape and pixels, from the source: the
+    // window has just been moved there.
+    void Refresh();
     // An empty shape (nothing shows).
     void ClearShape();
-    // Where the store's pixels show on the window's device pixels (at
+    // Where the store's pixels show on the surface's device pixels (at
     // scale 1 everywhere, where they are).
-    void SetMap(art::SurfaceMap map) { m_map = std::move(map); }
+    void SetMap(art::SurfaceMap map);
+    // The surface's device pixels the window is to cover (its own pixel
+    // (0, 0) is the place's top left), where the window's geometry cannot
+    // be asked of an X server.
+    void SetPlace(const QRect& device);
+    // The window was moved or resized: where it is now is asked of the X
+    // server, and shows what the store has there.
+    void Configured(int width, int height);
+    const QRect& Place() const { return m_place; }
 
 private:
     void PutPixels(const gdi::Bitmap& store, const QRect& r);
@@ -94,6 +107,8 @@ private:
     QVarLengthArray<art::SurfaceMap::Piece, 4> ToDevice(const QRect& r) const {
         return m_map.Shown(r);
     }
+    // The store's pixels that show in the place.
+    void PlaceInStore();
 
     struct X;
     struct Exposures;
@@ -101,6 +116,8 @@ private:
     std::unique_ptr<Exposures> m_exposures;
     bool m_translucent;
     art::SurfaceMap m_map;
+    QRect m_place;      // in the surface's device pixels
+    QRegion m_inStore;  // the store pixels shown there
     std::vector<std::uint32_t> m_buffer;
     const gdi::Bitmap* m_store = nullptr;
     const QRegion* m_shape = nullptr;  // in store pixels; unused with a compositor

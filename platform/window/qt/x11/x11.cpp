@@ -249,23 +249,24 @@ std::vector<bool> DesktopTyped(xcb_connection_t* c, const std::vector<xcb_window
 
 }  // namespace
 
-bool OtherDesktopWindow(WId ours) {
+bool OtherDesktopWindow(const std::vector<WId>& ours) {
     xcb_connection_t* c = Connection();
     if (!c) return false;
     std::vector<xcb_window_t> clients = ManagedWindows(c, RootOfDefaultScreen(c));
-    std::erase(clients, static_cast<xcb_window_t>(ours));
+    for (WId w : ours) std::erase(clients, static_cast<xcb_window_t>(w));
     const std::vector<bool> desktop = DesktopTyped(c, clients);
     return std::find(desktop.begin(), desktop.end(), true) != desktop.end();
 }
 
-WId DesktopWindowAbove(WId ours) {
+WId DesktopWindowAbove(WId window, const std::vector<WId>& ours) {
     xcb_connection_t* c = Connection();
     if (!c) return 0;
     std::vector<xcb_window_t> stack =
         RootWindowList(c, RootOfDefaultScreen(c), "_NET_CLIENT_LIST_STACKING");
-    const auto at = std::find(stack.begin(), stack.end(), static_cast<xcb_window_t>(ours));
+    const auto at = std::find(stack.begin(), stack.end(), static_cast<xcb_window_t>(window));
     if (at == stack.end()) return 0;
     stack.erase(stack.begin(), at + 1);
+    for (WId w : ours) std::erase(stack, static_cast<xcb_window_t>(w));
     const std::vector<bool> desktop = DesktopTyped(c, stack);
     for (size_t i = stack.size(); i-- > 0;)
         if (desktop[i]) return stack[i];

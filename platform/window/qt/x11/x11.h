@@ -62,11 +62,11 @@ private:
 // A window of the desktop type other than `ours` is managed: a file
 // manager's desktop, with its icons, which window managers keep at the
 // bottom of their stack.
-bool OtherDesktopWindow(WId ours);
+bool OtherDesktopWindow(const std::vector<WId>& ours);
 // The highest window of the desktop type other than `ours` that the window
-// manager stacks above `ours` (_NET_CLIENT_LIST_STACKING); 0 when there is
-// none or `ours` is not in the list.
-WId DesktopWindowAbove(WId ours);
+// manager stacks above `window` (one of ours; _NET_CLIENT_LIST_STACKING); 0
+// when there is none or `window` is not in the list.
+WId DesktopWindowAbove(WId window, const std::vector<WId>& ours);
 // Asks the window manager to stack the managed `window` right above
 // `sibling` (_NET_RESTACK_WINDOW where it offers it, else a configure
 // request the window manager sees).
