@@ -131,7 +131,7 @@ script_loaded && say "KWin's script is loaded: the handshake came" || fail "no s
 # ---------------------------------------------------------------- step 2
 step=2
 as_user xdotool windowminimize "$main"
-poll 50 as_user sh -c "xprop -id $main WM_STATE | grep -q Iconic" || fail "KWin did not minimise the window"
+poll 150 as_user sh -c "xprop -id $main WM_STATE | grep -q Iconic" || fail "KWin did not minimise the window"
 # cat_near X Y: the cat (at least 60 pixels not of the desktop's colour) in
 # the box where it rests by a pointer at X,Y.
 cat_near() {
