@@ -218,8 +218,8 @@ kill -9 "$purrl_pid"
 wait_exit 50
 script_loaded && say "killed outright: its script stays in KWin" || say "killed outright: KWin dropped the script itself"
 start_purrl "$art/purrl-restart.log" "$purrl"
-poll 200 find_main || die "no window after the restart"
-grep -qF "$on_line" "$art/purrl-restart.log" ||
+# (It may come up minimised: the run before ended in desktop mode.)
+poll 300 grep -qF "$on_line" "$art/purrl-restart.log" ||
   fail "after a kill the next start did not get KWin's pointer: $(cat "$art/purrl-restart.log")"
 script_loaded || fail "after a kill and a restart no script of ours in KWin"
 kill "$purrl_pid"
