@@ -184,6 +184,10 @@ public:
     virtual void Listen() = 0;
     // Listening, and nothing heard since.
     virtual bool Listening() const = 0;
+    // The move that ended the last listening came from the input devices,
+    // which are heard wherever the pointer is; a move heard only over this
+    // program's own windows (a program that put the pointer there) does not.
+    virtual bool HeardFromDevices() const = 0;
 };
 // Null where moves are not heard.
 std::unique_ptr<NativePointerWatch> WatchNativePointer(std::function<void()> moved);

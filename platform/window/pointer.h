@@ -3,8 +3,10 @@
 // qt/art/art_scale.h), the space of the cat and its windows. Where the
 // native side hears its moves (X11 with the input extension), once the
 // pointer rests (two looks find it at one place) a pointer that has not
-// moved is not asked for again; a moving pointer, and every pointer
-// elsewhere, is asked at every call.
+// moved is not asked for again, as long as the devices' moves are known to
+// be heard (a look found a move that was heard, and none since that was
+// not); a moving pointer, and every pointer elsewhere, is asked at every
+// call.
 #pragma once
 
 #include <functional>

@@ -158,6 +158,11 @@ void WindowTimers::Wake(UINT id) {
     m_impl->dozes[id].Wake(it->second.get());
 }
 
+bool WindowTimers::IsSleeping(UINT id) const {
+    auto d = m_impl->dozes.find(id);
+    return IsRunning(id) && d != m_impl->dozes.end() && d->second.slept != 0;
+}
+
 bool WindowTimers::IsRunning(UINT id) const {
     auto it = m_impl->timers.find(id);
     return it != m_impl->timers.end() && Exists(it->second) && it->second->IsActive();
@@ -269,6 +274,11 @@ void WakeThreadTimer(UINT id) {
     auto it = Table().timers.find(id);
     if (it == Table().timers.end() || !Exists(it->second.timer)) return;
     it->second.doze.Wake(it->second.timer.get());
+}
+
+bool ThreadTimerSleeping(UINT id) {
+    auto it = Table().timers.find(id);
+    return it != Table().timers.end() && Exists(it->second.timer) && it->second.doze.slept != 0;
 }
 
 DWORD GetTickCount() {

@@ -53,6 +53,8 @@ public:
     BOOL Sleep(UINT id, UINT ticks, std::function<void(UINT due)> catchUp);
     // Ends a sleep early (see Sleep); nothing when the timer is awake.
     void Wake(UINT id);
+    // Timer `id` sleeps through ticks (see Sleep).
+    bool IsSleeping(UINT id) const;
 
     bool IsRunning(UINT id) const;
     // The clamped interval of a running timer, 0 when it does not run.
@@ -74,6 +76,7 @@ UINT ThreadTimerInterval(UINT id);
 // Sleeping through a thread timer's ticks, as WindowTimers::Sleep and Wake.
 BOOL SleepThreadTimer(UINT id, UINT ticks, std::function<void(UINT due)> catchUp);
 void WakeThreadTimer(UINT id);
+bool ThreadTimerSleeping(UINT id);
 
 // Milliseconds since the system started, as a wrapping DWORD.
 DWORD GetTickCount();

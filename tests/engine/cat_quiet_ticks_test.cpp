@@ -2,16 +2,21 @@
 // driver that ticks every time and by one that sleeps through the quiet
 // ticks the cat predicts and catches them up when it wakes, as the
 // program's timers do. Both must show the same frames, states, random
-// draws and sounds, tick for tick.
+// draws and sounds, tick for tick, whether the pointer's moves are heard as
+// a device's are or raise no event at all (a remote desktop, a tool that
+// drives the pointer).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "cat_fixture.h"
+#include "platform/window/pointer.h"
+#include "tests/fakes/native_fakes.h"
 
 using namespace cattest;
 
@@ -90,9 +95,18 @@ Script MakeScript(float factor) {
     return s;
 }
 
+constexpr std::uint32_t kTickMs = 120;
+
 class Run {
 public:
-    Run(bool inWindow, float factor) : m_inWindow(inWindow) {
+    // `heard`: the pointer moves by a device, heard as events; else every
+    // move raises none.
+    Run(bool inWindow, float factor, bool heard) : m_inWindow(inWindow), m_heard(heard) {
+        fakes::Reset();
+        // The program's pointer: asked for only while its moves are known to
+        // be heard.
+        m_pointer.SetMotionListener([this] { m_woken = true; });
+        w.host.m_desktop.SetPointer(&m_pointer);
         // Enough draws for every yawn of the run, each a different threshold.
         for (int i = 0; i < 200; ++i) w.draws.push_back((i * 7919) % 32768);
         w.cat->m_fFactor = factor;
@@ -141,6 +155,10 @@ public:
                 w.TargetInWindow(*e.target);
             else
                 w.TargetOnScreen(*e.target);
+            if (m_heard)
+                fakes::SetPointer(w.pointer.m_pos);
+            else
+                fakes::WarpPointer(w.pointer.m_pos);
             m_target = *e.target;
         }
         if (e.click) w.cat->StartDroppings();
@@ -151,6 +169,12 @@ public:
             w.catWindow.UpdateWindow();
         }
     }
+
+    // The tick's time comes: the event loop first handles what was heard.
+    void TimeOfNextTick() { fakes::Advance(kTickMs); }
+    // A heard move of the pointer woke the cat since the last call.
+    bool Woken() { return std::exchange(m_woken, false); }
+    bool PointerKnownStill() const { return w.host.m_desktop.PointerKnownStill(); }
 
     void Tick() {
         if (m_inWindow)
@@ -179,6 +203,9 @@ public:
 
     World w;
     bool m_inWindow;
+    bool m_heard;
+    platform::window::ToolkitPointer m_pointer;
+    bool m_woken = false;
     POINT m_target{};
     std::vector<std::pair<RECT, std::uint64_t>> m_presented;
     std::vector<platform::window::Window*> m_presentedOn;
@@ -186,29 +213,32 @@ public:
     std::map<platform::window::Window*, std::vector<std::uint32_t>> m_shown;
 };
 
-std::vector<Snapshot> EveryTick(const Script& script, bool inWindow, float factor) {
-    Run run(inWindow, factor);
+std::vector<Snapshot> EveryTick(const Script& script, bool inWindow, float factor, bool heard) {
+    Run run(inWindow, factor, heard);
     std::vector<Snapshot> out;
     for (int i = 0; i < script.ticks; ++i) {
         if (auto e = script.events.find(i); e != script.events.end()) run.Apply(e->second);
+        run.TimeOfNextTick();
         run.Tick();
         out.push_back(run.Take());
     }
     return out;
 }
 
-// As the program's tick drivers: after each tick it sleeps through the quiet
-// ticks the cat predicts; an outside event, or the end of the sleep, first
+// As the program's tick drivers: after each tick, while the pointer is known
+// not to move, it sleeps through the quiet ticks the cat predicts; a heard
+// move of the pointer, another outside event, or the end of the sleep first
 // catches up the ticks slept through, in order, before the event takes
-// effect and the tick after it runs.
+// effect and the tick after it runs. A move that raises no event wakes
+// nothing.
 struct Skipping {
     std::vector<Snapshot> snapshots;
     int ticksRun = 0;    // ticks the cat really ran
     int ticksSlept = 0;  // ticks caught up without a tick of their own
 };
 
-Skipping SkippingTicks(const Script& script, bool inWindow, float factor) {
-    Run run(inWindow, factor);
+Skipping SkippingTicks(const Script& script, bool inWindow, float factor, bool heard) {
+    Run run(inWindow, factor, heard);
     Skipping out;
     int sleepUntil = -1;  // the last tick of the current sleep
     std::vector<int> slept;
@@ -223,17 +253,24 @@ Skipping SkippingTicks(const Script& script, bool inWindow, float factor) {
     };
     for (int i = 0; i < script.ticks; ++i) {
         const auto e = script.events.find(i);
-        const bool woken = e != script.events.end();
-        if (i <= sleepUntil && !woken) {
+        const bool event = e != script.events.end();
+        // The program's wakers: a click, Track and a move of the cat window
+        // wake the cat before they take effect; the pointer wakes it when
+        // its move is heard.
+        const bool woken = event && (e->second.click || e->second.track || e->second.windowAt);
+        if (woken) catchUp();
+        if (event) run.Apply(e->second);
+        run.TimeOfNextTick();
+        const bool heard = run.Woken();
+        if (i <= sleepUntil && !heard) {
             slept.push_back(i);
             continue;
         }
         catchUp();
-        if (woken) run.Apply(e->second);
         run.Tick();
         ++out.ticksRun;
         out.snapshots.push_back(run.Take());
-        sleepUntil = i + run.w.cat->QuietTicksAhead(1000);
+        sleepUntil = run.PointerKnownStill() ? i + run.w.cat->QuietTicksAhead(1000) : -1;
     }
     catchUp();
     return out;
@@ -242,10 +279,12 @@ Skipping SkippingTicks(const Script& script, bool inWindow, float factor) {
 struct Mode {
     bool inWindow;
     float factor;
+    bool heard;  // the pointer's moves raise events
 };
 
 void PrintTo(const Mode& m, std::ostream* os) {
-    *os << (m.inWindow ? "window" : "desktop") << " factor " << m.factor;
+    *os << (m.inWindow ? "window" : "desktop") << " factor " << m.factor
+        << (m.heard ? ", moves heard" : ", moves unheard");
 }
 
 class QuietTicks : public ::testing::TestWithParam<Mode> {};
@@ -253,8 +292,8 @@ class QuietTicks : public ::testing::TestWithParam<Mode> {};
 TEST_P(QuietTicks, SleepingThroughThemChangesNothingTickForTick) {
     const Mode m = GetParam();
     const Script script = MakeScript(m.factor);
-    const std::vector<Snapshot> every = EveryTick(script, m.inWindow, m.factor);
-    const Skipping skipping = SkippingTicks(script, m.inWindow, m.factor);
+    const std::vector<Snapshot> every = EveryTick(script, m.inWindow, m.factor, m.heard);
+    const Skipping skipping = SkippingTicks(script, m.inWindow, m.factor, m.heard);
 
     ASSERT_EQ(skipping.snapshots.size(), every.size());
     for (std::size_t i = 0; i < every.size(); ++i)
@@ -277,13 +316,17 @@ TEST_P(QuietTicks, SleepingThroughThemChangesNothingTickForTick) {
     // No tick presents what it left unchanged.
     for (std::size_t i = 0; i < every.size(); ++i)
         EXPECT_EQ(every[i].presentedUnchanged, 0) << "tick " << i;
-    // A sleeping cat draws on two ticks of six: most ticks were slept through.
-    EXPECT_GT(skipping.ticksSlept, skipping.ticksRun);
+    // A sleeping cat draws on two ticks of six: where moves are heard, most
+    // ticks were slept through.
+    if (m.heard) {
+        EXPECT_GT(skipping.ticksSlept, skipping.ticksRun);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, QuietTicks,
-                         ::testing::Values(Mode{true, 1.0f}, Mode{true, 3.0f}, Mode{false, 1.0f},
-                                           Mode{false, 3.0f}));
+                         ::testing::Values(Mode{true, 1.0f, true}, Mode{true, 3.0f, true},
+                                           Mode{false, 1.0f, true}, Mode{false, 3.0f, true},
+                                           Mode{true, 1.0f, false}, Mode{false, 3.0f, false}));
 
 struct Ahead {
     int state;

@@ -17,6 +17,7 @@ namespace {
 constexpr std::int64_t kNsPerMs = 1000000;
 
 class FakeTimer;
+class FakeWatch;
 
 struct State {
     std::deque<std::function<void()>> posted;
@@ -31,6 +32,7 @@ struct State {
     TrayRecord tray;
     std::optional<UINT> nextChoice;
     std::vector<PopupRecord> popups;
+    std::vector<FakeWatch*> watches;  // the pointer's, while they exist
 };
 
 State& S() {
@@ -270,6 +272,31 @@ FakeFrame* FrameOf(FrameWnd& frame) {
     return dynamic_cast<FakeFrame*>(NativeFrameEvents::Of(frame));
 }
 
+// Hears the pointer's device moves as the display's input extension does:
+// the event comes through the event loop, and only while listening.
+class FakeWatch : public NativePointerWatch {
+public:
+    explicit FakeWatch(std::function<void()> moved) : m_moved(std::move(moved)) {
+        S().watches.push_back(this);
+    }
+    ~FakeWatch() override { std::erase(S().watches, this); }
+    void Listen() override { m_listening = true; }
+    bool Listening() const override { return m_listening; }
+    bool HeardFromDevices() const override { return !m_listening && m_heard; }
+
+    void DeviceMoved() {
+        if (!m_listening) return;
+        m_listening = false;
+        m_heard = true;
+        if (m_moved) m_moved();
+    }
+
+private:
+    std::function<void()> m_moved;
+    bool m_listening = false;
+    bool m_heard = false;
+};
+
 class FakeSurface : public NativeDesktopSurface {
 public:
     FakeSurface(Desktop& desktop, Window& surface)
@@ -407,12 +434,23 @@ void SetWorkAreas(std::vector<RECT> areas) {
     S().workAreas = std::move(areas);
 }
 
-void SetPointer(POINT pt) {
+void WarpPointer(POINT pt) {
     S().pointer = pt;
 }
 
 void SetDesktopModeAvailable(bool available) {
     S().desktopMode = available;
+}
+
+void SetPointer(POINT pt) {
+    if (pt == S().pointer) return;
+    S().pointer = pt;
+    PostToEventLoop([] {
+        // Watches made or gone before the event is handled do not hear it.
+        for (FakeWatch* w : std::vector<FakeWatch*>(S().watches))
+            if (std::find(S().watches.begin(), S().watches.end(), w) != S().watches.end())
+                w->DeviceMoved();
+    });
 }
 
 SurfaceRecord* LastSurface() {
@@ -477,8 +515,8 @@ bool NativePointerLive() {
     return true;
 }
 
-std::unique_ptr<NativePointerWatch> WatchNativePointer(std::function<void()>) {
-    return nullptr;  // moves are not heard: every look asks
+std::unique_ptr<NativePointerWatch> WatchNativePointer(std::function<void()> moved) {
+    return std::make_unique<fakes::FakeWatch>(std::move(moved));
 }
 
 std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop, Window& surface) {

@@ -59,7 +59,12 @@ void WindowManagerWrites(FrameWnd& frame, bool iconic, bool zoomed);
 void SetWorkAreas(std::vector<RECT> areas);
 
 // ---- the pointer ----
+// The user moves the pointer there with a device: the move is heard (an
+// event through the event loop) by the watches that listen.
 void SetPointer(POINT pt);
+// A program puts the pointer there (a warp, a remote desktop, a tool that
+// drives the pointer): no event is raised.
+void WarpPointer(POINT pt);
 
 // ---- the desktop surface ----
 struct SurfaceRecord {

@@ -4,13 +4,17 @@
 // screen) is tested with it, in shell_test.cpp.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "../window/dialog/dialog_fakes.h"
 #include "app/purrl_app.h"
+#include "engine/desktop_finder.h"
 #include "platform/module/module.h"
 #include "platform/window/dialog/dialog.h"
 #include "platform/window/menu.h"
@@ -29,7 +33,7 @@ const std::vector<std::string> kAppendedSystemItems = {
     "-", "S&ettings...", "S&ound...", "Co&lor...", "&Track", "-", "&About..."};
 
 class ShellFakesTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         fakes::Reset();
         m_config = shell_test::PrivateConfig("purrl-shell-");
@@ -230,5 +234,107 @@ TEST_F(ShellFakesTest, SettingsConfirmedRestartTheTimerThatRuns) {
         Stop();
     }
 }
+
+// The sleeping cat's timer sleeps through the ticks that only count; each
+// thing that could make one of them do more wakes it first.
+struct Waker {
+    const char* what;
+    bool desktop;  // in desktop mode, else in the window
+    std::function<void(ShellFakesTest&, CPurrlApp&)> act;
+    bool wakes = true;
+};
+
+void PrintTo(const Waker& w, std::ostream* os) {
+    *os << w.what;
+}
+
+class CatWakers : public ShellFakesTest, public ::testing::WithParamInterface<Waker> {
+protected:
+    bool CatTimerSleeps() {
+        return InDesktopMode() ? ThreadTimerSleeping(m_app->m_nDesktopTimer)
+                               : CatWindow().Timers().IsSleeping(kCatTimerId);
+    }
+    // The pointer rests in the middle of where the cat runs, after a move
+    // heard from the mouse; the cat runs there and falls asleep.
+    void PutTheCatToSleep() {
+        const RECT f = Window().frame;
+        m_rest = InDesktopMode() ? POINT{640, 400}
+                                 : POINT{(f.left + f.right) / 2, (f.top + f.bottom) / 2};
+        fakes::SetPointer(m_rest);
+        fakes::Advance(1000);
+        fakes::SetPointer(POINT{m_rest.x + 1, m_rest.y});
+        fakes::Advance(20000);
+    }
+    POINT m_rest{};
+};
+
+TEST_P(CatWakers, WakeTheSleepingCatsTimer) {
+    const Waker& w = GetParam();
+    Start();
+    if (w.desktop) Minimise();
+    PutTheCatToSleep();
+    ASSERT_GE(m_app->m_pCat->m_nState, 8) << "asleep";
+    ASSERT_TRUE(CatTimerSleeps());
+    w.act(*this, *m_app);
+    fakes::RunPosted();
+    EXPECT_EQ(CatTimerSleeps(), !w.wakes);
+}
+
+void MoveThePointer(ShellFakesTest&, CPurrlApp&) {
+    fakes::SetPointer(POINT{40, 40});
+}
+void NewMonitors(ShellFakesTest&, CPurrlApp& app) {
+    app.GetDesktop().SetMonitors({RECT{0, 0, 1280, 800}, RECT{1280, 0, 2560, 1024}});
+}
+void NewWorkAreas(ShellFakesTest&, CPurrlApp& app) {
+    app.GetDesktop().SetWorkAreas({RECT{0, 0, 1280, 760}});
+}
+void Track(ShellFakesTest& t, CPurrlApp&) {
+    t.Frame().SendMessage(WM_COMMAND, ID_CAT_TRACK, 0);
+}
+void ConfirmSettings(ShellFakesTest& t, CPurrlApp&) {
+    dialog_fakes::ScriptedRunner runner;
+    runner.script = [](CDialog& d) { d.UserClick(IDOK); };
+    t.Frame().SendMessage(WM_COMMAND, ID_CAT_SETTINGS, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, CatWakers,
+    ::testing::Values(
+        Waker{"the pointer moved", false, MoveThePointer},
+        Waker{"the window moved", false,
+              [](ShellFakesTest& t, CPurrlApp&) {
+                  t.Frame().SetWindowPos(HWND_TOP, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+              }},
+        Waker{"the monitors changed", false, NewMonitors},
+        Waker{"the work areas changed", false, NewWorkAreas},
+        Waker{"a click in the cat window", false,
+              [](ShellFakesTest& t, CPurrlApp&) {
+                  NativeViewEvents::LButtonDown(t.CatWindow(), 0, POINT{10, 10});
+              }},
+        Waker{"Track", false, Track}, Waker{"Settings", false, ConfirmSettings},
+        // A move that raises no event is not heard; the cat's ticks looked
+        // at every tick until a heard move proved them heard.
+        Waker{"the pointer put somewhere by a program", false,
+              [](ShellFakesTest&, CPurrlApp&) {
+                  fakes::WarpPointer(POINT{40, 40});
+              },
+              false},
+        Waker{"on the desktop: the pointer moved", true, MoveThePointer},
+        Waker{"on the desktop: the monitors changed", true, NewMonitors},
+        Waker{"on the desktop: the work areas changed", true, NewWorkAreas},
+        Waker{"on the desktop: the surface's geometry changed", true,
+              [](ShellFakesTest&, CPurrlApp& app) {
+                  if (Window* s = FindDesktopSurface(app.GetDesktop(), app.m_nPlatform).pWindow)
+                      s->SetGeometry(RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 768});
+              }},
+        Waker{"on the desktop: Track", true, Track},
+        Waker{"on the desktop: Settings", true, ConfirmSettings}),
+    [](const ::testing::TestParamInfo<Waker>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 }  // namespace

@@ -50,6 +50,7 @@ startups=5
 exits=5
 runs=1
 do_build=1
+device_move=1
 out=
 while [ $# -gt 0 ]; do
   case $1 in
@@ -65,6 +66,8 @@ while [ $# -gt 0 ]; do
     --exits) exits=$2; shift ;;
     --runs) runs=$2; shift ;;
     --no-build) do_build= ;;
+    # The asleep scenarios without the device-like move (device_move below).
+    --no-device-move) device_move= ;;
     --out) out=$2; shift ;;
     -h|--help) sed -n '5,37p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
@@ -213,6 +216,20 @@ stop_movers() {
     [ -n "$mover_rate" ] || mover_rate=$(awk '{print $6}' "${m#* }")
   done
   movers=()
+}
+
+# device_move DISPLAY...: once the pointer rests, one pixel aside and back by
+# relative XTest moves, which raise the input devices' raw motion as a
+# user's mouse does (absolute moves and warps raise none): where the
+# program hears the devices, it learns so, as it would at a user's first
+# touch of the mouse. Nothing with --no-device-move.
+device_move() {
+  [ -n "$device_move" ] || return 0
+  local d
+  sleep 1
+  for d in "$@"; do on "$d" xdotool mousemove_relative -- 1 0; done
+  sleep 1
+  for d in "$@"; do on "$d" xdotool mousemove_relative -- -1 0; done
 }
 
 # --- Start-up: exec to the first frame with white pixels -------------------
@@ -365,7 +382,8 @@ measure_cpu() {
         sleep 5 ;;
       window-asleep)
         for d in "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"; do on "$d" xdotool mousemove $((px + pw / 2)) $((py + ph / 2)); done
-        sleep 20 ;;
+        device_move "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"
+        sleep 18 ;;
       desktop-chasing)
         for d in "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"; do
           move "$d" jump $((sw * 55 / 100)) $((sh * 25 / 100)) $((sw * 94 / 100)) $((sh * 85 / 100)) 300
@@ -373,7 +391,8 @@ measure_cpu() {
         sleep 5 ;;
       desktop-asleep)
         for d in "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"; do on "$d" xdotool mousemove $((sw * 72 / 100)) $((sh * 55 / 100)); done
-        sleep 20 ;;
+        device_move "${disps[@]}" "$disp_F" "$disp_I" "$disp_M"
+        sleep 18 ;;
     esac
     alive "${progs[@]}" "${floors[@]}" "$pid_fF" "$pid_fM" || { echo "a measured process ended ($tag $scen)" >&2; exit 1; }
     # Columns: time, then per program: program, its floor, its desktop;

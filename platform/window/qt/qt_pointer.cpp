@@ -16,6 +16,7 @@ public:
         : m_watch(std::move(watch)) {}
     void Listen() override { m_watch->Listen(); }
     bool Listening() const override { return m_watch->Listening(); }
+    bool HeardFromDevices() const override { return m_watch->HeardFromDevices(); }
 
 private:
     std::unique_ptr<x11::PointerMotionWatch> m_watch;

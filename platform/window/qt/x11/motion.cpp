@@ -15,6 +15,7 @@ struct PointerMotionWatch::Filter : QAbstractNativeEventFilter {
     xcb_window_t root = XCB_WINDOW_NONE;
     uint8_t opcode = 0;
     bool listening = false;
+    bool fromDevices = false;  // the last move heard was raw motion
     std::function<void()> moved;
 
     // Raw motion of the master pointers only: the toolkit's own selection on
@@ -33,35 +34,39 @@ struct PointerMotionWatch::Filter : QAbstractNativeEventFilter {
     // put somewhere by a program (a warp) makes no raw motion, only the
     // ordinary motion and crossing events of the windows it goes over:
     // those of this program's own windows are heard here too.
-    bool Moved(const xcb_generic_event_t* e) const {
+    enum class Heard { No, OwnWindow, Devices };
+    Heard Moved(const xcb_generic_event_t* e) const {
         switch (e->response_type & 0x7f) {
             case XCB_MOTION_NOTIFY:
             case XCB_ENTER_NOTIFY:
             case XCB_LEAVE_NOTIFY:
-                return true;
+                return Heard::OwnWindow;
             case XCB_GE_GENERIC: {
                 const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(e);
-                if (ge->extension != opcode) return false;
+                if (ge->extension != opcode) return Heard::No;
                 switch (ge->event_type) {
                     case XCB_INPUT_RAW_MOTION:
+                        return Heard::Devices;
                     case XCB_INPUT_MOTION:
                     case XCB_INPUT_ENTER:
                     case XCB_INPUT_LEAVE:
-                        return true;
+                        return Heard::OwnWindow;
                     default:
-                        return false;
+                        return Heard::No;
                 }
             }
             default:
-                return false;
+                return Heard::No;
         }
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
-        if (!Moved(static_cast<const xcb_generic_event_t*>(message))) return false;
+        const Heard heard = Moved(static_cast<const xcb_generic_event_t*>(message));
+        if (heard == Heard::No) return false;
         if (listening) {
             listening = false;
+            fromDevices = heard == Heard::Devices;
             Select(0);
             if (moved) moved();
         }
@@ -99,6 +104,10 @@ void PointerMotionWatch::Listen() {
 
 bool PointerMotionWatch::Listening() const {
     return m_filter->listening;
+}
+
+bool PointerMotionWatch::HeardFromDevices() const {
+    return !m_filter->listening && m_filter->fromDevices;
 }
 
 }  // namespace platform::window::x11

@@ -2,10 +2,11 @@
 // root window through the toolkit's own connection (the devices' moves,
 // wherever the pointer is), and the motion and crossing events of this
 // program's own windows (a program that puts the pointer there). A pointer
-// put over another program's window by a program is not heard: the caller
-// still looks now and then. One move at a time: after the first move the watch stops listening
-// until Listen is called again, so a pointer that keeps moving costs one event between two looks at
-// it, not one for every move.
+// put over another program's window by a program, or moved through XTest,
+// is not heard: the caller still looks now and then, and learns from its
+// looks whether the devices' moves are heard here at all. One move at a time: after the first move
+// the watch stops listening until Listen is called again, so a pointer that keeps moving costs one
+// event between two looks at it, not one for every move.
 #pragma once
 
 #include <functional>
@@ -26,6 +27,9 @@ public:
     void Listen();
     // No move has been heard since Listen.
     bool Listening() const;
+    // The move that ended the last Listen was raw motion of the devices,
+    // heard wherever the pointer is.
+    bool HeardFromDevices() const;
 
 private:
     struct Filter;
