@@ -10,6 +10,7 @@
 #include "platform/window/icon.h"
 #include "platform/window/menu.h"
 #include "platform/window/message_box.h"
+#include "platform/window/native.h"
 #include "platform/window/timer.h"
 #include "res/resource_ids.h"
 
@@ -84,8 +85,16 @@ BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
     // A hidden start would leave the window with no way to be found (this
     // program never stores such a placement): it comes up normally instead.
     if (m_wpWindow.showCmd == SW_HIDE) m_wpWindow.showCmd = SW_SHOWNORMAL;
+    // Started for the desktop (or closed there last time) where this session
+    // has no desktop mode: the cat stays in its window, shown.
+    int startCmd = nCmdShow;
+    if (!DesktopModeAvailable()) {
+        if (ShowMapsIconic(static_cast<int>(m_wpWindow.showCmd), false))
+            m_wpWindow.showCmd = SW_SHOWNORMAL;
+        if (ShowMapsIconic(startCmd, false)) startCmd = SW_SHOWNORMAL;
+    }
     if (m_wpWindow.flags == kPlacementUnknown) {
-        frame->ShowWindow(nCmdShow == SW_HIDE ? SW_SHOWNORMAL : nCmdShow);
+        frame->ShowWindow(startCmd == SW_HIDE ? SW_SHOWNORMAL : startCmd);
     } else {
         frame->SetWindowPlacement(&m_wpWindow);
     }

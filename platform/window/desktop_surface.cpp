@@ -37,6 +37,10 @@ bool DesktopSurface::IsShown() const {
     return m_native && m_native->IsShown();
 }
 
+bool DesktopSurface::Available() const {
+    return m_native && m_native->Available();
+}
+
 bool DesktopSurface::IsTranslucent() const {
     return m_native && m_native->IsTranslucent();
 }

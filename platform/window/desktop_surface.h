@@ -43,6 +43,8 @@ public:
     // What the window shows over a rectangle of its device pixels, row by
     // row, as sent to the display (0xAARRGGBB, alpha 0 where transparent).
     std::vector<std::uint32_t> Picture(const RECT& device) const;
+    // This session has a desktop mode (NativeDesktopSurface::Available).
+    bool Available() const;
 
     Window& Surface() { return *m_surface; }
     Window& Progman() { return m_progman; }

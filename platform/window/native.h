@@ -174,6 +174,8 @@ struct NativeViewEvents {
 
 // The pointer's position in art pixels (one look).
 POINT NativePointerPos();
+// Whether the last look saw the pointer where it is now (PointerSource::Live).
+bool NativePointerLive();
 // Hears the pointer's moves where the display can tell them.
 class NativePointerWatch {
 public:
@@ -200,6 +202,10 @@ public:
     virtual bool IsTranslucent() const = 0;
     virtual std::vector<RECT> Shape() const = 0;
     virtual std::vector<std::uint32_t> Picture(const RECT& device) const = 0;
+    // False where this session offers no way to put the cat below the
+    // windows with a live pointer: the cat stays in its window, and a
+    // minimise only minimises.
+    virtual bool Available() const { return true; }
 };
 std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop, Window& surface);
 

@@ -26,6 +26,8 @@ struct State {
     int quitCode = 0;
     std::vector<RECT> workAreas{RECT{0, 0, 1280, 800}};
     POINT pointer{};
+    bool pointerLive = true;
+    bool desktopMode = true;  // the next surface made has a desktop mode
     std::deque<SurfaceRecord> surfaces;
     TrayRecord tray;
     std::optional<UINT> nextChoice;
@@ -272,7 +274,10 @@ FakeFrame* FrameOf(FrameWnd& frame) {
 class FakeSurface : public NativeDesktopSurface {
 public:
     FakeSurface(Desktop& desktop, Window& surface)
-        : m_desktop(desktop), m_surface(surface), m_rec(S().surfaces.emplace_back()) {}
+        : m_desktop(desktop),
+          m_surface(surface),
+          m_rec(S().surfaces.emplace_back()),
+          m_available(S().desktopMode) {}
 
     void Show() override {
         ++m_rec.shows;
@@ -297,6 +302,7 @@ public:
     }
     bool IsShown() const override { return m_rec.shown; }
     bool IsTranslucent() const override { return true; }
+    bool Available() const override { return m_available; }
     std::vector<RECT> Shape() const override { return {}; }
     std::vector<std::uint32_t> Picture(const RECT& d) const override {
         return std::vector<std::uint32_t>(
@@ -308,6 +314,7 @@ private:
     Desktop& m_desktop;
     Window& m_surface;
     SurfaceRecord& m_rec;
+    bool m_available;
 };
 
 class FakeTray : public NotifyArea {
@@ -405,6 +412,14 @@ void SetPointer(POINT pt) {
     S().pointer = pt;
 }
 
+void SetPointerLive(bool live) {
+    S().pointerLive = live;
+}
+
+void SetDesktopModeAvailable(bool available) {
+    S().desktopMode = available;
+}
+
 SurfaceRecord* LastSurface() {
     return S().surfaces.empty() ? nullptr : &S().surfaces.back();
 }
@@ -428,6 +443,8 @@ void Reset() {
     s.quitCode = 0;
     s.workAreas = {RECT{0, 0, 1280, 800}};
     s.pointer = POINT{};
+    s.pointerLive = true;
+    s.desktopMode = true;
     s.tray = TrayRecord{};
     s.nextChoice.reset();
     s.popups.clear();
@@ -460,6 +477,10 @@ std::unique_ptr<NativeView> MakeNativeView(View& view) {
 
 POINT NativePointerPos() {
     return fakes::S().pointer;
+}
+
+bool NativePointerLive() {
+    return fakes::S().pointerLive;
 }
 
 std::unique_ptr<NativePointerWatch> WatchNativePointer(std::function<void()>) {

@@ -60,6 +60,8 @@ void SetWorkAreas(std::vector<RECT> areas);
 
 // ---- the pointer ----
 void SetPointer(POINT pt);
+// Whether the pointer's position is live (PointerSource::Live).
+void SetPointerLive(bool live);
 
 // ---- the desktop surface ----
 struct SurfaceRecord {
@@ -67,6 +69,9 @@ struct SurfaceRecord {
     int hides = 0;
     bool shown = false;
 };
+// Whether the desktop surfaces made from now on have a desktop mode
+// (NativeDesktopSurface::Available): a session that has none.
+void SetDesktopModeAvailable(bool available);
 // The desktop surface made last; null before the first.
 SurfaceRecord* LastSurface();
 

@@ -164,6 +164,43 @@ TEST_F(ShellFakesTest, ClosingInDesktopModeStartsTheNextRunOnTheDesktop) {
     EXPECT_FALSE(CatWindow().Timers().IsRunning(kCatTimerId));
 }
 
+// A session without a desktop mode (a Wayland compositor with no layer
+// shell or no pointer source): a minimise only minimises, the window waits
+// in the taskbar with the tray icon beside it, and nothing is put up over
+// the user's windows; a start for the desktop, asked for or stored, comes up
+// in the window.
+TEST_F(ShellFakesTest, WithoutADesktopModeAMinimiseOnlyMinimises) {
+    fakes::SetDesktopModeAvailable(false);
+    Start();
+    const std::vector<std::string> standard = SystemMenuTexts();
+    Minimise();
+    EXPECT_FALSE(InDesktopMode());
+    EXPECT_EQ(fakes::LastSurface()->shows, 0);
+    EXPECT_TRUE(Window().iconic);
+    EXPECT_TRUE(Window().visible) << "in the taskbar, not hidden away";
+    EXPECT_TRUE(fakes::Tray().shown);
+    EXPECT_FALSE(CatWindow().Timers().IsRunning(kCatTimerId)) << "nobody sees the cat";
+    EXPECT_EQ(SystemMenuTexts(), standard);
+    Frame().SendMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
+    fakes::RunPosted();
+    EXPECT_FALSE(Window().iconic);
+    EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
+
+    // Closed minimised: the next start would go to the desktop.
+    Minimise();
+    Stop();
+    for (const int cmd : {SW_SHOWNORMAL, SW_SHOWMINIMIZED}) {
+        SCOPED_TRACE(cmd);
+        Start(cmd);
+        EXPECT_FALSE(InDesktopMode());
+        EXPECT_EQ(fakes::LastSurface()->shows, 0);
+        EXPECT_TRUE(Window().visible);
+        EXPECT_FALSE(Window().iconic);
+        EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
+        Stop();
+    }
+}
+
 // The frequency set in Settings is what the running timer beats at: the cat
 // window's in the window, the desktop timer on the desktop.
 TEST_F(ShellFakesTest, SettingsConfirmedRestartTheTimerThatRuns) {

@@ -12,6 +12,7 @@
 #include "platform/base/log.h"
 #include "platform/window/native.h"
 #include "platform/window/qt/art/art_scale.h"
+#include "platform/window/qt/desktop_surfaces.h"
 #include "platform/window/qt/x11/overlay_presenter.h"
 #include "platform/window/qt/x11/x11.h"
 #include "platform/window/window.h"
@@ -235,8 +236,8 @@ QtDesktopSurface::~QtDesktopSurface() {
     delete window.data();
 }
 
-std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop,
-                                                               platform::window::Window& surface) {
+std::unique_ptr<NativeDesktopSurface> MakeX11DesktopSurface(Desktop& desktop,
+                                                            platform::window::Window& surface) {
     return std::make_unique<QtDesktopSurface>(desktop, surface);
 }
 

@@ -1,0 +1,135 @@
+// Desktop mode's surface and pointer for this session (desktop_backend.h):
+// the session asked through the toolkit, the bus and the compositor, the
+// choice said in one line.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QGuiApplication>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/base/log.h"
+#include "platform/window/desktop_backend.h"
+#include "platform/window/native.h"
+#include "platform/window/qt/desktop_surfaces.h"
+#include "platform/window/qt/wayland/kwin_pointer.h"
+#include "platform/window/window.h"
+#if __has_include("platform/window/qt/wayland/layer_shell.h")
+#include "platform/window/qt/wayland/layer_shell.h"
+#define PURRL_LAYER_SHELL 1
+#endif
+
+namespace platform::window {
+
+namespace {
+
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && v[0] != '\0';
+}
+
+class QtSessionProbe : public SessionProbe {
+public:
+    bool WaylandSession() override {
+        const char* type = std::getenv("XDG_SESSION_TYPE");
+        return Set("WAYLAND_DISPLAY") || (type != nullptr && std::string(type) == "wayland") ||
+               QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    }
+    SessionCheck LayerShell() override {
+#ifdef PURRL_LAYER_SHELL
+        const wayland::LayerProbe probe = wayland::ProbeLayerShell();
+        return {probe.usable, probe.why};
+#else
+        return {false, "this build has no layer-shell surface"};
+#endif
+    }
+    bool OnBus(const std::string& name) override {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        return bus.isConnected() && bus.interface() &&
+               bus.interface()->isServiceRegistered(QString::fromStdString(name)).value();
+    }
+    SessionCheck PointerAnswers(DesktopBackend pair) override {
+        if (pair != DesktopBackend::LayerKWin) return {false, "not built in"};
+        auto pointer = std::make_unique<wayland::KWinPointer>();
+        QString why;
+        if (!pointer->Start(wayland::KWinPointer::kHandshakeMs, &why))
+            return {false, why.toStdString()};
+        kwin = std::move(pointer);
+        return {true, {}};
+    }
+
+    std::unique_ptr<wayland::KWinPointer> kwin;  // the one that answered
+};
+
+// No desktop mode in this session: nothing is ever put up.
+class WindowOnlySurface : public NativeDesktopSurface {
+public:
+    void Show() override {}
+    void Hide() override {}
+    bool IsShown() const override { return false; }
+    bool IsTranslucent() const override { return false; }
+    std::vector<RECT> Shape() const override { return {}; }
+    std::vector<std::uint32_t> Picture(const RECT& device) const override {
+        return std::vector<std::uint32_t>(
+            static_cast<std::size_t>(std::max<LONG>(0, device.right - device.left)) *
+            static_cast<std::size_t>(std::max<LONG>(0, device.bottom - device.top)));
+    }
+    bool Available() const override { return false; }
+};
+
+// A compositor's surface with the pointer that goes with it: the desktop
+// follows that pointer (in the window too) while the surface exists.
+class PairedSurface : public NativeDesktopSurface {
+public:
+    PairedSurface(Desktop& desktop, std::unique_ptr<PointerSource> pointer,
+                  std::unique_ptr<NativeDesktopSurface> surface)
+        : m_desktop(desktop),
+          m_before(desktop.Pointer()),
+          m_pointer(std::move(pointer)),
+          m_surface(std::move(surface)) {
+        m_desktop.SetPointer(m_pointer.get());
+    }
+    ~PairedSurface() override {
+        m_surface.reset();
+        if (m_desktop.Pointer() == m_pointer.get()) m_desktop.SetPointer(m_before);
+    }
+    void Show() override { m_surface->Show(); }
+    void Hide() override { m_surface->Hide(); }
+    bool IsShown() const override { return m_surface->IsShown(); }
+    bool IsTranslucent() const override { return m_surface->IsTranslucent(); }
+    std::vector<RECT> Shape() const override { return m_surface->Shape(); }
+    std::vector<std::uint32_t> Picture(const RECT& device) const override {
+        return m_surface->Picture(device);
+    }
+
+private:
+    Desktop& m_desktop;
+    const PointerSource* m_before;
+    std::unique_ptr<PointerSource> m_pointer;
+    std::unique_ptr<NativeDesktopSurface> m_surface;
+};
+
+}  // namespace
+
+std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop, Window& surface) {
+    QtSessionProbe probe;
+    const BackendChoice choice = ChooseDesktopBackend(probe, std::getenv("PURRL_DESKTOP_BACKEND"));
+    if (!choice.line.empty()) purrl::log::Warn(choice.line);
+    switch (choice.backend) {
+        case DesktopBackend::X11:
+            return MakeX11DesktopSurface(desktop, surface);
+        case DesktopBackend::LayerKWin:
+#ifdef PURRL_LAYER_SHELL
+            if (probe.kwin)
+                return std::make_unique<PairedSurface>(
+                    desktop, std::move(probe.kwin),
+                    wayland::MakeLayerDesktopSurface(desktop, surface));
+#endif
+            break;
+        case DesktopBackend::WindowOnly:
+            break;
+    }
+    return std::make_unique<WindowOnlySurface>();
+}
+
+}  // namespace platform::window
