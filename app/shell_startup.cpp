@@ -59,6 +59,11 @@ BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
 
     // The desktop surface registers itself where the cat looks for it.
     m_pShell->desktopSurface = std::make_unique<DesktopSurface>(m_desktop);
+    // The desktop's helper went away while the cat was out (GNOME Shell's
+    // extension turned off): the window comes back, as from the tray.
+    m_pShell->desktopSurface->SetLostListener([this] {
+        if (m_pMainWnd && m_pMainWnd->IsIconic()) m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
+    });
 
     // The document template's frame and cat window; the frame stays
     // hidden until its placement is applied.

@@ -206,6 +206,9 @@ public:
     // windows with a live pointer: the cat stays in its window, and a
     // minimise only minimises.
     virtual bool Available() const { return true; }
+    // `lost` runs when the surface's display goes away while it is shown
+    // (a compositor's helper that left): the cat cannot stay out.
+    virtual void SetLostListener(std::function<void()> /*lost*/) {}
 };
 std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop, Window& surface);
 
