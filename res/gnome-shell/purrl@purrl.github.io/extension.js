@@ -88,7 +88,7 @@ class PointerFeed {
     start() {
         if (this._tracker)
             return;
-        this._tracker = global.backend.get_cursor_tracker();
+        this._tracker = Meta.CursorTracker.get_for_display(global.display);
         this._moved = this._tracker.connect('position-invalidated', () => this._onMoved());
     }
 
@@ -149,7 +149,7 @@ class CatActor {
         group.add_child(this._actor);
         // Backgrounds are replaced (a new wallpaper, a monitor change) by
         // new actors in the group: the cat stays above them.
-        this._added = group.connect('child-added', () => this._raise());
+        this._added = group.connect('actor-added', () => this._raise());
         this._raise();
     }
 
