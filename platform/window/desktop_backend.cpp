@@ -13,7 +13,7 @@ namespace {
 struct WaylandPair {
     DesktopBackend backend;
     const char* key;
-    bool layerSurface;  // the surface is the layer shell's
+    bool layerSurface;        // the surface is the layer shell's
     const char* surfaceName;  // for the line
     const char* busName;
     const char* pointerName;  // for the line

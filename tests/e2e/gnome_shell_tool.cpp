@@ -12,6 +12,7 @@
 //   unwindow               closes it
 //   quit
 // The remote-desktop session lives as long as this process.
+#include <unistd.h>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -25,7 +26,6 @@
 #include <QWidget>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -51,7 +51,9 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0x33, 0x66, 0xCC)); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), QColor(0x33, 0x66, 0xCC));
+    }
 };
 
 class Tool {

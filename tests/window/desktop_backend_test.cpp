@@ -181,7 +181,8 @@ TEST(DesktopBackend, FromTheSessionsGlobalsAndBusNames) {
          true,
          "X11",
          DesktopBackend::X11,
-         "desktop mode on X11 (PURRL_DESKTOP_BACKEND=X11 is none of x11, kwin, gnome, window: ignored)"},
+         "desktop mode on X11 (PURRL_DESKTOP_BACKEND=X11 is none of x11, kwin, gnome, window: "
+         "ignored)"},
         {"GNOME Shell with the extension",
          true,
          kGnome,
@@ -246,8 +247,8 @@ TEST(DesktopBackend, StartsAPointerSourceOnlyWhereItsSurfaceWorks) {
     Session sway;
     sway.globals = kSway;
     ChooseDesktopBackend(sway, nullptr);
-    EXPECT_EQ(sway.asked, (std::vector<std::string>{"layer", "bus org.kde.KWin",
-                                                    "bus org.gnome.Shell"}));
+    EXPECT_EQ(sway.asked,
+              (std::vector<std::string>{"layer", "bus org.kde.KWin", "bus org.gnome.Shell"}));
 
     Session weston;
     weston.globals = kWeston;

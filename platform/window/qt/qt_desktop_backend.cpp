@@ -55,8 +55,9 @@ public:
         if (pair == DesktopBackend::GnomeShell) {
             const std::string why = gnome::StartShellLink();
             if (why.empty()) return {true, {}};
-            return {false, why + "; the Cat menu's \"GNOME Desktop Helper...\" tells how to turn "
-                                 "it on"};
+            return {false, why +
+                               "; the Cat menu's \"GNOME Desktop Helper...\" tells how to turn "
+                               "it on"};
         }
         if (pair != DesktopBackend::LayerKWin) return {false, "not built in"};
         auto pointer = std::make_unique<wayland::KWinPointer>();
@@ -68,7 +69,7 @@ public:
     }
 
     std::unique_ptr<wayland::KWinPointer> kwin;  // the one that answered
-    bool gnomeShell = false;                      // GNOME Shell is on the bus
+    bool gnomeShell = false;                     // GNOME Shell is on the bus
 };
 
 // No desktop mode in this session: nothing is ever put up.
@@ -141,8 +142,9 @@ std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop,
 #endif
             break;
         case DesktopBackend::GnomeShell:
-            return std::make_unique<PairedSurface>(desktop, gnome::MakeShellPointer(),
-                                                   gnome::MakeShellDesktopSurface(desktop, surface));
+            return std::make_unique<PairedSurface>(
+                desktop, gnome::MakeShellPointer(),
+                gnome::MakeShellDesktopSurface(desktop, surface));
         case DesktopBackend::WindowOnly:
             // GNOME without its helper: no desktop mode until the person
             // turns the extension on (the Cat menu's dialog), which starts

@@ -4,6 +4,8 @@
 // script by calling the service, path and interface written in it.
 #include "platform/window/qt/wayland/kwin_pointer.h"
 
+#include "private_bus.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -28,41 +30,6 @@
 using platform::window::wayland::KWinPointer;
 
 namespace {
-
-// A session bus of the test's own.
-class PrivateBus {
-public:
-    PrivateBus() {
-        int out[2];
-        if (pipe(out) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            // Its complaint about the descriptor limit is no test's business.
-            if (FILE* null = std::freopen("/dev/null", "w", stderr)) (void)null;
-            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        char line[512] = {};
-        FILE* f = fdopen(out[0], "r");
-        if (f && std::fgets(line, sizeof line, f)) m_address = QString::fromUtf8(line).trimmed();
-        if (f) std::fclose(f);
-    }
-    ~PrivateBus() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const QString& Address() const { return m_address; }
-
-private:
-    pid_t m_pid = -1;
-    QString m_address;
-};
 
 // What KWin's scripting does, as far as our pointer uses it.
 class FakeKWin : public QDBusVirtualObject {

@@ -23,6 +23,8 @@ std::unique_ptr<ShellExtension>& Link() {
     static std::unique_ptr<ShellExtension> link;
     return link;
 }
+// Counts the links made: a new one may take an old one's address.
+std::uint64_t g_linkGeneration = 0;
 
 // Each picture the shell holds is a few KiB; the cat has a few dozen.
 constexpr std::size_t kPicturesKept = 256;
@@ -41,8 +43,8 @@ class ShellPointer : public PointerSource {
 public:
     ShellPointer() = default;
     ~ShellPointer() override {
-        if (m_link)
-            if (ShellExtension* link = ShellLink(); link == m_link) link->SetMoveListener({});
+        if (ShellExtension* link = ShellLink(); link && m_generation == g_linkGeneration)
+            link->SetMoveListener({});
     }
 
     POINT GetCursorPos() const override {
@@ -65,8 +67,8 @@ private:
     ShellExtension* Working() const {
         ShellExtension* link = ShellLink();
         if (!link || !link->Present()) return nullptr;
-        if (link != m_link) {
-            m_link = link;
+        if (m_generation != g_linkGeneration) {
+            m_generation = g_linkGeneration;
             m_looked = false;
             link->SetMoveListener([this] {
                 const bool heard = !m_movedSinceLook;
@@ -77,7 +79,7 @@ private:
         return link;
     }
 
-    mutable ShellExtension* m_link = nullptr;
+    mutable std::uint64_t m_generation = 0;  // of the link listened to
     mutable bool m_looked = false;
     mutable bool m_movedSinceLook = true;
     std::function<void()> m_moved;
@@ -112,11 +114,11 @@ public:
         // Monitors plugged in or out, panels that change the work areas:
         // refitted once the screens settle.
         for (QScreen* s : QGuiApplication::screens()) WatchScreen(s);
-        m_screens.push_back(QObject::connect(qGuiApp, &QGuiApplication::screenAdded,
-                                             [this](QScreen* s) {
-                                                 WatchScreen(s);
-                                                 m_refit.start(0);
-                                             }));
+        m_screens.push_back(
+            QObject::connect(qGuiApp, &QGuiApplication::screenAdded, [this](QScreen* s) {
+                WatchScreen(s);
+                m_refit.start(0);
+            }));
         m_screens.push_back(QObject::connect(qGuiApp, &QGuiApplication::screenRemoved,
                                              [this](QScreen*) { m_refit.start(0); }));
         Fit();
@@ -202,7 +204,8 @@ private:
             if (m.screen) {
                 const QRect logical = m.screen->availableGeometry();
                 const QPoint tl = m.LogicalToArt(logical.topLeft());
-                const QPoint br = m.LogicalToArt(logical.topLeft() + QPoint(logical.width(), logical.height()));
+                const QPoint br =
+                    m.LogicalToArt(logical.topLeft() + QPoint(logical.width(), logical.height()));
                 free = QRect(tl, br - QPoint(1, 1)).intersected(art);
                 if (free.isEmpty()) free = art;
             }
@@ -297,10 +300,15 @@ ShellExtension* ShellLink() {
     return Link().get();
 }
 
-std::string StartShellLink() {
+std::string StartShellLink(const QDBusConnection& bus) {
     if (Link() && Link()->Present()) return {};
-    Link() = std::make_unique<ShellExtension>(QDBusConnection::sessionBus());
+    Link() = std::make_unique<ShellExtension>(bus);
+    ++g_linkGeneration;
     return Link()->Start();
+}
+
+std::string StartShellLink() {
+    return StartShellLink(QDBusConnection::sessionBus());
 }
 
 std::unique_ptr<PointerSource> MakeShellPointer() {

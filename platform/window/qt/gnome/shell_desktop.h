@@ -7,6 +7,7 @@
 // frame.
 #pragma once
 
+#include <QDBusConnection>
 #include <QRect>
 #include <cstdint>
 #include <functional>
@@ -27,9 +28,10 @@ class ShellExtension;
 // The link to the extension that this run of the program uses, made by
 // StartShellLink; null before, and where it could not be started.
 ShellExtension* ShellLink();
-// Starts the link on the session bus: empty once the extension answered,
-// else why not. Kept for the run either way, so that what was found is
-// asked once.
+// Starts the link on `bus` (the session bus): empty once the extension
+// answered, else why not. A working link is kept; another try makes a new
+// one (the person turned the extension on meanwhile).
+std::string StartShellLink(const QDBusConnection& bus);
 std::string StartShellLink();
 // The pointer from the shell, live over every window. While the link is
 // not working (not started, the extension gone) the toolkit's own pointer

@@ -49,8 +49,8 @@ std::string ShellExtension::Start(int handshakeMs) {
     const QDBusReply<bool> owned = m_bus.interface()->isServiceRegistered(Str(kBusName));
     if (!owned.isValid() || !owned.value()) return ext + " is not running";
 
-    m_watcher = std::make_unique<QDBusServiceWatcher>(
-        Str(kBusName), m_bus, QDBusServiceWatcher::WatchForUnregistration);
+    m_watcher = std::make_unique<QDBusServiceWatcher>(Str(kBusName), m_bus,
+                                                      QDBusServiceWatcher::WatchForUnregistration);
     QObject::connect(m_watcher.get(), &QDBusServiceWatcher::serviceUnregistered, this,
                      [this] { Gone(); });
     m_bus.connect(Str(kBusName), Str(kObjectPath), Str(kInterface), QStringLiteral("PointerMoved"),
@@ -126,8 +126,7 @@ void ShellExtension::Call(const char* method, const QList<QVariant>& args) {
                          // A shell that refuses the cat's pictures (no place
                          // for them, another program's cat) cannot show it.
                          purrl::log::Warn(std::string("the GNOME Shell extension refused ") +
-                                          method + ": " +
-                                          call->error().message().toStdString());
+                                          method + ": " + call->error().message().toStdString());
                          Gone();
                      });
 }
