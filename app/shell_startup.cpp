@@ -75,7 +75,12 @@ BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
     if (!frame) return TRUE;
     frame->SetApplicationTarget(&m_commands);
     if (m_pShell->view) frame->SetActiveView(m_pShell->view.get());
-    if (auto menu = LoadMenuA(GetModule(), IDR_MAINFRAME)) frame->SetMenu(menu.get());
+    m_pShell->desktopHelper = MakeNativeDesktopHelper();
+    if (auto menu = LoadMenuA(GetModule(), IDR_MAINFRAME)) {
+        // The desktop helper's item only where the session has one (GNOME).
+        if (!m_pShell->desktopHelper) menu->RemoveMenu(ID_CAT_DESKTOP_HELPER, MF_BYCOMMAND);
+        frame->SetMenu(menu.get());
+    }
     frame->SetIcon(LoadIconA(GetModule(), IDR_MAINFRAME));
     if (!frame->Create("Purrl!", m_nPlatform)) {
         purrl::log::Warn("the main window could not be created");
@@ -148,6 +153,7 @@ void CPurrlApp::RegisterCommands() {
     m_commands.OnCommand(ID_CAT_COLOR, [this] { OnCatColor(); });
     m_commands.OnCommand(ID_CAT_BACKGROUND, [this] { OnCatBackground(); });
     m_commands.OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_commands.OnCommand(ID_CAT_DESKTOP_HELPER, [this] { OnCatDesktopHelper(); });
     m_commands.OnUpdateCommandUI(ID_CAT_SOUND, [this](CCmdUI* ui) { OnUpdateCatSound(ui); });
     m_commands.OnUpdateCommandUI(ID_CAT_BACKGROUND,
                                  [this](CCmdUI* ui) { OnUpdateCatBackground(ui); });

@@ -530,4 +530,9 @@ void PostQuitMessage(int exitCode) {
     });
 }
 
+// The tests' sessions need no desktop helper.
+std::unique_ptr<NativeDesktopHelper> MakeNativeDesktopHelper() {
+    return nullptr;
+}
+
 }  // namespace platform::window

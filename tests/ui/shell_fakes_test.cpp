@@ -82,6 +82,11 @@ TEST_F(ShellFakesTest, StartUpShowsThePaintedWindowWithTheCatTimerTheTrayIconAnd
     EXPECT_TRUE(Window().visible);
     EXPECT_FALSE(Window().iconic);
     EXPECT_FALSE(Window().menuBar.empty());
+    ASSERT_NE(Frame().GetMenu(), nullptr);
+    EXPECT_EQ(Frame().GetMenu()->GetMenuState(ID_CAT_DESKTOP_HELPER, MF_BYCOMMAND),
+              kMenuItemNotFound)
+        << "the desktop helper's item is GNOME's alone";
+    EXPECT_NE(Frame().GetMenu()->GetMenuState(ID_CAT_TRACK, MF_BYCOMMAND), kMenuItemNotFound);
     EXPECT_EQ(Window().shortcuts[ID_APP_EXIT], "Ctrl+Q");
     EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
     EXPECT_FALSE(InDesktopMode());
