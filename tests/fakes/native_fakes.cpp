@@ -303,6 +303,7 @@ public:
     bool IsShown() const override { return m_rec.shown; }
     bool IsTranslucent() const override { return true; }
     bool Available() const override { return m_available; }
+    void SetLostListener(std::function<void()> lost) override { m_rec.lose = std::move(lost); }
     std::vector<RECT> Shape() const override { return {}; }
     std::vector<std::uint32_t> Picture(const RECT& d) const override {
         return std::vector<std::uint32_t>(
@@ -418,6 +419,10 @@ void SetPointerLive(bool live) {
 
 void SetDesktopModeAvailable(bool available) {
     S().desktopMode = available;
+}
+
+void LoseSurface() {
+    if (SurfaceRecord* rec = LastSurface(); rec && rec->lose) rec->lose();
 }
 
 SurfaceRecord* LastSurface() {

@@ -101,6 +101,23 @@ TEST_F(ShellFakesTest, StartUpShowsThePaintedWindowWithTheCatTimerTheTrayIconAnd
     EXPECT_EQ(SystemMenuTexts().size(), 7u) << "the first showing does not start desktop mode";
 }
 
+// The desktop's helper going away while the cat is out (GNOME Shell's
+// extension turned off): the window comes back as from the tray, with the
+// cat in it.
+TEST_F(ShellFakesTest, TheSurfaceLostInDesktopModeBringsTheWindowBack) {
+    Start();
+    Minimise();
+    ASSERT_TRUE(InDesktopMode());
+    ASSERT_FALSE(Window().visible);
+    fakes::LoseSurface();
+    fakes::RunPosted();
+    EXPECT_FALSE(InDesktopMode());
+    EXPECT_FALSE(fakes::LastSurface()->shown);
+    EXPECT_TRUE(Window().visible);
+    EXPECT_FALSE(Window().iconic);
+    EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
+}
+
 TEST_F(ShellFakesTest, MinimisingRunsTheCatOnTheDesktopAndOpeningTheWindowBringsItBack) {
     Start();
     const std::vector<std::string> standard = SystemMenuTexts();
