@@ -16,8 +16,13 @@
 # unprivileged user made for the test (PURRL_GNOME_TEST_USER, default
 # purrlgnome), with its own runtime folder and session bus.
 #
-#   gnome_shell_e2e.sh PURRL_BINARY ARTIFACT_DIR SHELL_TOOL EXTENSIONS_DIR
+#   gnome_shell_e2e.sh PURRL_BINARY ARTIFACT_DIR SHELL_TOOL EXTENSIONS_DIR [--measure FLOOR]
 # Exit codes: 0 passed, 1 failed, 77 skipped (gnome-shell or a tool missing).
+# With --measure (not a test: docs/performance.md) it runs no checks but
+# measures, in the same shell one after the other, the CPU of the shell, its
+# XWayland and the client while the pointer sweeps and while it rests: with
+# no client, with the floor FLOOR (tools/perf/floor.cpp) and with the
+# program in desktop mode through the extension.
 set -uo pipefail
 
 usage="usage: gnome_shell_e2e.sh PURRL_BINARY ARTIFACT_DIR SHELL_TOOL EXTENSIONS_DIR"
@@ -25,6 +30,8 @@ purrl=${1:?$usage}
 art=${2:?$usage}
 tool=${3:?$usage}
 extensions=${4:?$usage}
+floor=
+[ "${5:-}" = --measure ] && floor=$(realpath "${6:?$usage}")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_common.sh"
 e2e_need_tools gnome-shell dbus-daemon dbus-run-session gsettings gnome-extensions xdotool xprop convert
@@ -199,6 +206,55 @@ sleep 1
 pointer_at 1000 600 || die "the pointer cannot be moved"
 shot bare
 bare=$last_shot
+
+# ---------------------------------------------------------------- cost
+# CPU time (ms) of a process so far.
+cpu_ms() { awk '{printf "%d", ($14 + $15) * 1000 / '"$(getconf CLK_TCK)"'}' /proc/"$1"/stat 2>/dev/null || echo 0; }
+# One phase: the pointer sweeping (back and forth, 300 moves of 20 px in
+# about 12 s) or resting 12 s; the CPU each process used, in % of a core.
+phase() {
+  local what=$1 client=$2 t0 s0 x0 c0=0 t1
+  t0=$(date +%s%N); s0=$(cpu_ms "$shell_pid"); x0=$(cpu_ms "$xwayland")
+  [ -n "$client" ] && c0=$(cpu_ms "$client")
+  if [ "$what" = sweep ]; then
+    for i in $(seq 300); do
+      if [ $(((i / 30) % 2)) = 0 ]; then tool_do move 20 6; else tool_do move -20 -6; fi
+      sleep 0.03
+    done
+  else
+    sleep 12
+  fi
+  t1=$(date +%s%N)
+  local ms=$(((t1 - t0) / 1000000))
+  local s=$(($(cpu_ms "$shell_pid") - s0)) x=$(($(cpu_ms "$xwayland") - x0)) c=0
+  [ -n "$client" ] && c=$(($(cpu_ms "$client") - c0))
+  awk -v n="$3" -v w="$what" -v ms="$ms" -v s="$s" -v x="$x" -v c="$c" \
+    'BEGIN { printf "%-28s %-6s shell %5.1f %%  Xwayland %5.1f %%  client %5.1f %%\n", n, w, 100*s/ms, 100*x/ms, 100*c/ms }' |
+    tee -a "$art/cost.txt"
+}
+if [ -n "$floor" ]; then
+  for round in 1 2 3; do
+    pointer_at 640 400
+    phase sweep "" "no client ($round)"
+    phase rest "" "no client ($round)"
+    as_user sh -c 'echo $$ > "$0"; exec "$1" 700 300' "$art/floor.pid" "$floor" >"$art/floor.log" 2>&1 &
+    poll 50 test -s "$art/floor.pid"
+    floor_pid=$(cat "$art/floor.pid"); rm -f "$art/floor.pid"
+    sleep 3
+    phase sweep "$floor_pid" "floor ($round)"
+    phase rest "$floor_pid" "floor ($round)"
+    kill "$floor_pid"
+    start_purrl "$art/purrl-cost.log" "$purrl" --desktop
+    poll 150 find_main
+    sleep 1
+    as_user xdotool windowminimize "$main"
+    sleep 3
+    phase sweep "$purrl_pid" "purrl desktop mode ($round)"
+    phase rest "$purrl_pid" "purrl desktop mode ($round)"
+    stop_purrl
+  done
+  exit 0
+fi
 
 # ---------------------------------------------------------------- step 1
 step=1
