@@ -29,6 +29,7 @@ constexpr WaylandPair kPairs[] = {
 
 constexpr std::string_view kWindowKey = "window";
 constexpr std::string_view kX11Key = "x11";
+constexpr std::string_view kLayerKey = "layer";
 
 const WaylandPair* PairOf(std::string_view key) {
     for (const WaylandPair& pair : kPairs)
@@ -39,7 +40,7 @@ const WaylandPair* PairOf(std::string_view key) {
 std::string Keys() {
     std::string keys{kX11Key};
     for (const WaylandPair& pair : kPairs) keys += std::string(", ") + pair.key;
-    return keys + ", " + std::string(kWindowKey);
+    return keys + ", " + std::string(kWindowKey) + ", " + std::string(kLayerKey);
 }
 
 // Why `pair` cannot be used, or empty when it can (its pointer then runs).
@@ -73,6 +74,7 @@ std::string OnLayer(const WaylandPair& pair) {
 const char* BackendKey(DesktopBackend backend) {
     for (const WaylandPair& pair : kPairs)
         if (pair.backend == backend) return pair.key;
+    if (backend == DesktopBackend::Layer) return kLayerKey.data();
     return backend == DesktopBackend::X11 ? kX11Key.data() : kWindowKey.data();
 }
 
@@ -81,6 +83,14 @@ BackendChoice ChooseDesktopBackend(SessionProbe& probe, const char* forced) {
     const std::string by = "PURRL_DESKTOP_BACKEND=" + std::string(key);
     if (key == kWindowKey) return {DesktopBackend::WindowOnly, "desktop mode is off (" + by + ")"};
     if (key == kX11Key) return {DesktopBackend::X11, "desktop mode on X11 (" + by + ")"};
+    if (key == kLayerKey) {
+        const SessionCheck layer = probe.LayerShell();
+        if (!layer.ok)
+            return {DesktopBackend::WindowOnly,
+                    "desktop mode is off: no layer shell (" + layer.why + ") (" + by + ")"};
+        return {DesktopBackend::Layer,
+                "desktop mode on the layer shell's surface with the X pointer (" + by + ")"};
+    }
     std::string unknown;
     if (!key.empty() && !PairOf(key)) unknown = " (" + by + " is none of " + Keys() + ": ignored)";
 

@@ -20,6 +20,10 @@ enum class DesktopBackend {
     LayerKWin,   // a layer-shell surface and the pointer from KWin's script
     GnomeShell,  // the surface and the pointer of Purrl!'s GNOME Shell extension
     WindowOnly,  // no desktop mode: a minimise only minimises
+    // Only when asked for (trying the surface on a compositor without a
+    // pointer source): the layer-shell surface with the toolkit's pointer,
+    // live over the program's own windows only.
+    Layer,
 };
 
 // A part of the session that works, or why it does not.
@@ -51,10 +55,11 @@ struct BackendChoice {
 };
 
 // `forced`: PURRL_DESKTOP_BACKEND (null or empty: none), the one pair to
-// try or "window" for none, for tests and bug reports.
+// try, "x11" or "layer" for that surface alone, or "window" for none; for
+// tests and bug reports.
 BackendChoice ChooseDesktopBackend(SessionProbe& probe, const char* forced);
 
-// The override's name of a backend ("x11", "kwin", "window").
+// The override's name of a backend ("x11", "kwin", "window", "layer").
 const char* BackendKey(DesktopBackend backend);
 
 }  // namespace platform::window

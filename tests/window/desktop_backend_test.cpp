@@ -163,6 +163,13 @@ TEST(DesktopBackend, FromTheSessionsGlobalsAndBusNames) {
          "kwin",
          DesktopBackend::WindowOnly,
          "desktop mode is off: PURRL_DESKTOP_BACKEND=kwin needs a Wayland session (kwin)"},
+        {"the layer surface alone", true, kSway, true, {}, true, "layer", DesktopBackend::Layer,
+         "desktop mode on the layer shell's surface with the X pointer "
+         "(PURRL_DESKTOP_BACKEND=layer)"},
+        {"the layer surface alone where there is none", true, kWeston, true, {}, true, "layer",
+         DesktopBackend::WindowOnly,
+         "desktop mode is off: no layer shell (zwlr_layer_shell_v1 not offered) "
+         "(PURRL_DESKTOP_BACKEND=layer)"},
         {"a misspelt override",
          true,
          kKWin,
@@ -172,7 +179,7 @@ TEST(DesktopBackend, FromTheSessionsGlobalsAndBusNames) {
          "kwn",
          DesktopBackend::LayerKWin,
          "desktop mode on Wayland: the layer shell's surface, the pointer from KWin's script "
-         "(PURRL_DESKTOP_BACKEND=kwn is none of x11, kwin, gnome, window: ignored)"},
+         "(PURRL_DESKTOP_BACKEND=kwn is none of x11, kwin, gnome, window, layer: ignored)"},
         {"a misspelt override in an X11 session",
          false,
          {},
@@ -181,8 +188,8 @@ TEST(DesktopBackend, FromTheSessionsGlobalsAndBusNames) {
          true,
          "X11",
          DesktopBackend::X11,
-         "desktop mode on X11 (PURRL_DESKTOP_BACKEND=X11 is none of x11, kwin, gnome, window: "
-         "ignored)"},
+         "desktop mode on X11 (PURRL_DESKTOP_BACKEND=X11 is none of x11, kwin, gnome, window, "
+         "layer: ignored)"},
         {"GNOME Shell with the extension",
          true,
          kGnome,

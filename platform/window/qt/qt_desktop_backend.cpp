@@ -141,6 +141,11 @@ std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop,
                     wayland::MakeLayerDesktopSurface(desktop, surface));
 #endif
             break;
+        case DesktopBackend::Layer:
+#ifdef PURRL_LAYER_SHELL
+            return wayland::MakeLayerDesktopSurface(desktop, surface);
+#endif
+            break;
         case DesktopBackend::GnomeShell:
             return std::make_unique<PairedSurface>(
                 desktop, gnome::MakeShellPointer(),
