@@ -131,34 +131,15 @@ protected:
     }
 
     FakeExtension& StartExtension() {
-        m_thread.start();
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(m_bus.Address(), QStringLiteral("extension"));
-        m_extension = std::make_unique<FakeExtension>(bus);
-        m_extension->moveToThread(&m_thread);
-        bus.registerVirtualObject(QString::fromLatin1(gnome::kObjectPath), m_extension.get());
-        bus.registerService(QString::fromLatin1(gnome::kBusName));
-        return *m_extension;
+        return m_service.Start(m_bus.Address(), QString::fromLatin1(gnome::kBusName),
+                               {QString::fromLatin1(gnome::kObjectPath)});
     }
-    void StopExtension() {
-        if (!m_extension) return;
-        QDBusConnection bus(QStringLiteral("extension"));
-        bus.unregisterService(QString::fromLatin1(gnome::kBusName));
-        QDBusConnection::disconnectFromBus(QStringLiteral("extension"));
-        m_thread.quit();
-        m_thread.wait();
-        m_extension.reset();
-    }
-    static void Wait(int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    void StopExtension() { m_service.Stop(); }
+    static void Wait(int ms) { PumpEvents(ms); }
 
     PrivateBus m_bus;
     std::unique_ptr<QDBusConnection> m_ours;
-    QThread m_thread;
-    std::unique_ptr<FakeExtension> m_extension;
+    ServiceOnThread<FakeExtension> m_service;
 };
 
 }  // namespace
@@ -214,7 +195,7 @@ TEST_F(GnomeShellTest, NotStartedAndWhy) {
         EXPECT_FALSE(link.Present());
         if (c.running && c.version == 1) {
             Wait(100);
-            EXPECT_EQ(m_extension->Calls().back(), "UnwatchPointer")
+            EXPECT_EQ(m_service.get()->Calls().back(), "UnwatchPointer")
                 << "a watch that never answered is ended";
         }
         StopExtension();

@@ -131,36 +131,16 @@ protected:
 
     // KWin on the bus, answering from its own thread.
     FakeKWin& StartKWin() {
-        m_thread.start();
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(m_bus.Address(), QStringLiteral("kwin"));
-        m_kwin = std::make_unique<FakeKWin>(bus);
-        m_kwin->moveToThread(&m_thread);
-        bus.registerVirtualObject(QStringLiteral("/Scripting"), m_kwin.get());
-        for (const char* path : {"/0", "/1", "/2"})
-            bus.registerVirtualObject(QString::fromLatin1(path), m_kwin.get());
-        bus.registerService(QStringLiteral("org.kde.KWin"));
-        return *m_kwin;
+        return m_kwin.Start(m_bus.Address(), QStringLiteral("org.kde.KWin"),
+                            {QStringLiteral("/Scripting"), QStringLiteral("/0"),
+                             QStringLiteral("/1"), QStringLiteral("/2")});
     }
-    void StopKWin() {
-        if (!m_kwin) return;
-        QDBusConnection bus(QStringLiteral("kwin"));
-        bus.unregisterService(QStringLiteral("org.kde.KWin"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("kwin"));
-        m_thread.quit();
-        m_thread.wait();
-        m_kwin.reset();
-    }
-    static void Wait(int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    void StopKWin() { m_kwin.Stop(); }
+    static void Wait(int ms) { PumpEvents(ms); }
 
     PrivateBus m_bus;
     std::unique_ptr<QDBusConnection> m_ours;
-    QThread m_thread;
-    std::unique_ptr<FakeKWin> m_kwin;
+    ServiceOnThread<FakeKWin> m_kwin;
 };
 
 const std::string kName = KWinPointer::kScriptName;
