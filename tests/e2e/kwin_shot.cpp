@@ -9,13 +9,13 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
-#include <QElapsedTimer>
 #include <QDBusUnixFileDescriptor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QVariantMap>
 #include <cstdio>
@@ -64,10 +64,11 @@ int main(int argc, char** argv) {
     const int w = results.value(QStringLiteral("width")).toInt();
     const int h = results.value(QStringLiteral("height")).toInt();
     const int stride = results.value(QStringLiteral("stride")).toInt();
-    const auto format = static_cast<QImage::Format>(results.value(QStringLiteral("format")).toInt());
+    const auto format =
+        static_cast<QImage::Format>(results.value(QStringLiteral("format")).toInt());
     if (w <= 0 || h <= 0 || data.size() < static_cast<qsizetype>(stride) * h) {
-        std::fprintf(stderr, "kwin_shot: %lld bytes for %dx%d\n", static_cast<long long>(data.size()),
-                     w, h);
+        std::fprintf(stderr, "kwin_shot: %lld bytes for %dx%d\n",
+                     static_cast<long long>(data.size()), w, h);
         return 1;
     }
     const QImage image(reinterpret_cast<const uchar*>(data.constData()), w, h, stride, format);

@@ -6,8 +6,8 @@
 // gives a fresh one.
 #pragma once
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
