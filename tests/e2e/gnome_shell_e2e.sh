@@ -12,6 +12,9 @@
 #      cat is gone from the desktop.
 #   6. Started without the extension: the line says why the cat stays in its
 #      window, a minimise only minimises, nothing of ours is on the desktop.
+#   7. The Cat menu's "GNOME Desktop Helper..." turns it on at the click on
+#      "Turn On" (keys, as a person without a mouse does): the next minimise
+#      brings the cat onto the desktop, without a restart.
 # The shell needs a system bus (a private one here) and runs as an
 # unprivileged user made for the test (PURRL_GNOME_TEST_USER, default
 # purrlgnome), with its own runtime folder and session bus.
@@ -361,6 +364,38 @@ shot minimised-without-extension
 read -r n _ < <(differ "$last_shot" "$bare" 0 40 1280 760)
 [ "$n" = 0 ] || fail "something of ours is on the desktop without the extension ($n pixels)"
 hidden || fail "the minimised window came back by itself"
+
+# ---------------------------------------------------------------- step 7
+step=7
+as_user xdotool windowactivate --sync "$main" 2>/dev/null
+poll 50 shown || fail "the window did not come back from the taskbar"
+sleep 1
+as_user xdotool windowactivate --sync "$main" key alt+c 2>/dev/null
+sleep 0.5
+as_user xdotool key g
+helper=
+find_helper() { helper=$(as_user xdotool search --name '^GNOME Desktop Helper$' 2>/dev/null | head -1); [ -n "$helper" ]; }
+if poll 50 find_helper; then
+  sleep 0.5
+  shot helper-dialog
+  as_user xdotool windowactivate --sync "$helper" key alt+t 2>/dev/null
+  sleep 1
+  shot helper-turned-on
+  as_user xdotool windowactivate --sync "$helper" key Escape 2>/dev/null
+  poll 50 eval '! find_helper' || fail "the dialog did not close at Escape"
+  [ "$(as_user gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell \
+       -m org.gnome.Shell.Extensions.GetExtensionInfo "$uuid" 2>/dev/null |
+       grep -o "'state': <[0-9.]*>")" = "'state': <1.0>" ] || fail "the extension is not on after \"Turn On\""
+  pointer_at 300 600
+  as_user xdotool windowminimize "$main"
+  poll 50 hidden || fail "the window was not minimised"
+  pointer_at 700 450
+  poll 150 cat_near || fail "no cat on the desktop after the extension was turned on"
+  shot cat-after-turn-on
+else
+  shot no-helper-dialog
+  fail "the Cat menu's \"GNOME Desktop Helper...\" opened no dialog"
+fi
 stop_purrl
 tool_do quit 2>/dev/null
 finish
