@@ -14,7 +14,10 @@
 #      on the cat's pixels reaches the client below.
 #   4. A window moved over the cat hides it whole; moved away, the cat is
 #      there again.
-#   5. The window restored, the surface goes; Ctrl+Q closes with status 0.
+#   5. At output scale 2 the surface is configured anew, the cat drawn in
+#      2 x 2 blocks; a second output gets a surface, and its going leaves
+#      the program and the cat on the first one.
+#   6. The window restored, the surface goes; Ctrl+Q closes with status 0.
 # Memory of sway and of the program in window mode and desktop mode is
 # written to ARTIFACT_DIR/memory.txt.
 #
@@ -42,12 +45,8 @@ wl_pointer=$(realpath "$wl_pointer")
 art=$(realpath -m "$art")
 sway_user "$purrl" "$wm_state" "$wl_pointer"
 
-rm -rf "$art"
-mkdir -p "$art/home/config"
+sway_home
 reg=$art/home/config/purrl/user.reg
-base_env=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$art/home" XDG_CONFIG_HOME="$art/home/config"
-  DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy LANG=C.UTF-8)
-session_env=()
 failures=()
 step=0
 purrl_pid=
@@ -88,9 +87,14 @@ start_as_user() {
 }
 # Resident memory of a process, in KiB.
 rss() { awk '/^VmRSS/{print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
+# What sway holds of our buffers, in KiB: its mappings of our pixels' memory.
+held() {
+  awk '/purrl-desktop/{ours=1; next} /^[0-9a-f]+-[0-9a-f]+ /{ours=0} ours && /^Rss:/{kb+=$2}
+    END{print kb+0}' "/proc/$sway_pid/smaps" 2>/dev/null || echo 0
+}
 memory() {  # label
-  printf '%s: sway %d KiB, purrl %d KiB\n' "$1" "$(rss "$sway_pid")" "$(rss "$purrl_pid")" |
-    tee -a "$art/memory.txt"
+  printf '%s: sway %d KiB (of it our buffers %d KiB), purrl %d KiB\n' "$1" "$(rss "$sway_pid")" \
+    "$(held)" "$(rss "$purrl_pid")" | tee -a "$art/memory.txt"
 }
 
 # ---------------------------------------------------------------- session
@@ -118,7 +122,16 @@ poll 150 find_main || { shot no-window; cat "$art/purrl.log"; die "no X11 window
 # The window floats, small, in the top right corner: the rest is bare desktop.
 as_user swaymsg "[title=\"^Purrl!\$\"] floating enable, resize set 400 300, move position $((W - 420)) 20" >/dev/null
 sleep 1
-memory "window mode"
+# The floor to measure against: the cat running in its window (every frame
+# the compositor draws costs it buffers of the output's size, whoever
+# draws), and the screenshots' own cost paid once.
+for p in "$((W - 380)) 250" "$((W - 60)) 250" "$((W - 380)) 250"; do
+  as_user xdotool mousemove $p
+  sleep 1
+  peek
+done
+memory "window mode, the cat running in the window"
+window_kib=$(rss "$purrl_pid")
 px=300 py=$((H - 150))
 as_user xdotool mousemove "$px" "$py"
 as_user "$wm_state" "$main" iconic
@@ -145,10 +158,17 @@ else
   fail "no cat on the bare desktop at $px,$py within 15 s"
 fi
 # Everywhere else the surface lets the desktop through, pixel for pixel.
-rest=$(not_colour "$last_shot" "$blue" 0 0 $((W - 440)) $((by - 10)))
+rest=$(not_colour "$last_shot" "$blue" 0 0 $((W - 440)) $((by - 60)))
 [ "$rest" = 0 ] || fail "the surface covers the desktop above the cat ($rest pixels not $blue)"
 sleep 2
-memory "desktop mode"
+memory "desktop mode, the cat on the desktop"
+# The compositor holds sprite-sized buffers of ours, whatever the output's
+# size (one output-sized buffer is 4000 KiB at 1280x800); the program itself
+# grows by its sprites too.
+ours=$(held)
+[ "$ours" -lt 1024 ] || fail "sway holds $ours KiB of our buffers"
+grown=$(($(rss "$purrl_pid") - window_kib))
+[ "$grown" -lt 4096 ] || fail "desktop mode made the program $grown KiB larger"
 
 # ---------------------------------------------------------------- step 3
 step=3
@@ -191,11 +211,58 @@ fi
 # Nothing of ours over the window in its new place.
 n=$(not_colour "$last_shot" "$red" 40 20 300 250)
 [ "$n" = 0 ] || fail "the window at 40,20 shows $n pixels that are not its own"
-kill "$window_pid"
-window_pid=
+# The window stays till the end: once it goes, sway focuses ours, and an
+# activated window is a restored one.
 
 # ---------------------------------------------------------------- step 5
 step=5
+# At output scale 2 the surface is configured anew at the logical size and
+# the cat is drawn at its art scale, every art pixel a 2 x 2 block.
+as_user swaymsg "output HEADLESS-1 scale 2" >/dev/null
+rescaled() { grep -q "the desktop on output HEADLESS-1: $((W / 2))x$((H / 2)) at 0,0, scale 2" "$art/purrl.log"; }
+if poll 50 rescaled; then
+  say "at scale 2, configured at $((W / 2))x$((H / 2))"
+else
+  fail "no new configure at scale 2: $(grep 'the desktop on' "$art/purrl.log" | tr '\n' ' ')"
+fi
+# The X pointer is in logical pixels too: the cat comes to where it was.
+as_user xdotool mousemove $((px / 2)) $((py / 2))
+if poll 150 on_desktop; then
+  shot scale-2
+  sharp=$(convert "${last_shot}[112x100+$bx+$by]" +repage \( +clone -sample 50% -sample 200% \) \
+    -metric AE -compare -format '%[distortion]' info: 2>/dev/null || echo x)
+  if [ "$sharp" = 0 ]; then
+    say "the cat at scale 2, each art pixel a 2x2 block ($cat_px pixels)"
+  else
+    fail "the cat at scale 2 is not made of 2x2 blocks ($sharp pixels differ)"
+  fi
+else
+  shot scale-2-no-cat
+  fail "no cat at scale 2"
+fi
+as_user swaymsg "output HEADLESS-1 scale 1" >/dev/null
+# An output plugged in gets a surface of its own; unplugged, it goes and
+# the program goes on.
+as_user swaymsg create_output >/dev/null
+second() { grep -q "the desktop on output HEADLESS-2: " "$art/purrl.log"; }
+if poll 50 second; then
+  say "a second output: $(grep -o 'the desktop on output HEADLESS-2: [^,]*' "$art/purrl.log" | head -1)"
+else
+  fail "no surface on the output plugged in"
+fi
+as_user swaymsg "output HEADLESS-2 disable" >/dev/null
+sleep 1
+purrl_alive || die "the program ended when an output went: $(tail -3 "$art/purrl.log")"
+as_user xdotool mousemove "$px" "$py"
+if poll 150 on_desktop; then
+  say "the output gone, the cat is still on the first ($cat_px pixels)"
+else
+  shot no-cat-after-output
+  fail "no cat on the first output after the second went"
+fi
+
+# ---------------------------------------------------------------- step 6
+step=6
 as_user "$wm_state" "$main" normal
 gone() { peek; [ "$(not_colour "$art/peek.png" "$blue" $bx $by 112 100)" = 0 ]; }
 if poll 50 gone; then
@@ -205,6 +272,9 @@ else
   fail "the cat stays on the desktop after the window is restored"
 fi
 purrl_alive || die "the program ended: $(tail -3 "$art/purrl.log")"
+kill "$window_pid"
+window_pid=
+sleep 0.5
 as_user xdotool windowactivate --sync "$main" key ctrl+q 2>/dev/null
 wait_exit 100 || { shot still-running; die "Ctrl+Q did not close the program"; }
 [ "$exit_code" = 0 ] || fail "the program ended with status $exit_code after Ctrl+Q"

@@ -5,6 +5,8 @@
 # shellcheck shell=bash
 #   sway_user PROGRAM...  picks the session's user ($user, empty when not
 #                         root); skips (77) when it cannot run PROGRAM
+#   sway_home             empties $art and makes the program's home in it,
+#                         with the session's environment (base_env) for it
 #   sway_start CONFIG     starts sway with CONFIG's text; sets $runtime,
 #                         $sway_pid and session_env (WAYLAND_DISPLAY,
 #                         SWAYSOCK, DISPLAY)
@@ -27,6 +29,14 @@ sway_user() {
     runuser -u "$user" -- test -x "$p" ||
       { echo "SKIP: $user cannot run $p (a folder on the way is closed to others)"; exit 77; }
   done
+}
+
+sway_home() {
+  rm -rf "$art"
+  mkdir -p "$art/home/config"
+  base_env=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$art/home" XDG_CONFIG_HOME="$art/home/config"
+    DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy LANG=C.UTF-8)
+  session_env=()
 }
 
 as_user() {

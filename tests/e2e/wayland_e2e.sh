@@ -42,28 +42,10 @@ purrl=$(realpath "$purrl")
 wm_state=$(realpath "$wm_state")
 art=$(realpath -m "$art")
 
-user=
-if [ "$(id -u)" = 0 ]; then
-  user=${PURRL_TEST_USER:-purrltest}
-  command -v runuser >/dev/null 2>&1 || { echo "SKIP: runuser is missing"; exit 77; }
-  if ! id "$user" >/dev/null 2>&1; then
-    useradd -m "$user" >/dev/null 2>&1 || { echo "SKIP: cannot make the user $user for sway"; exit 77; }
-  fi
-  runuser -u "$user" -- test -x "$purrl" ||
-    { echo "SKIP: $user cannot run $purrl (a folder on the way is closed to others)"; exit 77; }
-fi
+sway_user "$purrl"
 
-rm -rf "$art"
-mkdir -p "$art/home/config"
-# The sockets live here: short, and private to the session's user.
-runtime=$(mktemp -d /tmp/purrl-wayland.XXXXXX)
-chmod 700 "$runtime"
-[ -n "$user" ] && chown -R "$user:" "$art" "$runtime"
+sway_home
 reg=$art/home/config/purrl/user.reg
-
-base_env=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$art/home" XDG_CONFIG_HOME="$art/home/config"
-  XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy LANG=C.UTF-8)
-session_env=()
 
 failures=()
 step=0
@@ -71,13 +53,7 @@ sway_pid=
 purrl_pid=
 cleanup() {
   [ -n "$purrl_pid" ] && kill -9 "$purrl_pid" 2>/dev/null
-  [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null
-  for _ in $(seq 20); do
-    [ -n "$sway_pid" ] && kill -0 "$sway_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$sway_pid" ] && kill -9 "$sway_pid" 2>/dev/null
-  rm -rf "$runtime"
+  sway_stop
 }
 trap cleanup EXIT
 shotno=0
@@ -91,26 +67,9 @@ not_grey() {
 
 # ---------------------------------------------------------------- session
 # One 1280x800 output; the window is tiled to fill it below its title bar.
-cat >"$art/sway.config" <<'EOF'
-output HEADLESS-1 mode 1280x800 position 0 0
+sway_start "output HEADLESS-1 mode 1280x800 position 0 0
 xwayland force
-focus_follows_mouse no
-EOF
-[ -n "$user" ] && chown "$user:" "$art/sway.config"
-session_env=(WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)
-as_user sh -c 'echo $$ > "$0"; exec sway -c "$1"' "$art/sway.pid" "$art/sway.config" \
-  >"$art/sway.log" 2>&1 &
-poll 50 test -s "$art/sway.pid" || die "sway did not start"
-sway_pid=$(cat "$art/sway.pid")
-wsock() { ls "$runtime"/wayland-* 2>/dev/null | grep -v lock | head -1; }
-poll 100 bash -c "ls $runtime/sway-ipc.*.sock >/dev/null 2>&1 && ls $runtime/wayland-* >/dev/null 2>&1" ||
-  { tail -5 "$art/sway.log"; die "sway did not come up (log: $art/sway.log)"; }
-session_env=(WAYLAND_DISPLAY="$(basename "$(wsock)")" SWAYSOCK="$(ls "$runtime"/sway-ipc.*.sock | head -1)")
-# XWayland's display, as sway hands it to the programs it starts.
-as_user swaymsg exec "echo \$DISPLAY > $art/display" >/dev/null
-poll 50 test -s "$art/display" || die "sway reports no XWayland display"
-session_env+=(DISPLAY="$(cat "$art/display")")
-poll 100 as_user xwininfo -root >/dev/null 2>&1 || die "XWayland does not answer on $(cat "$art/display")"
+focus_follows_mouse no"
 echo "sway $(sway --version | awk '{print $3}'), ${session_env[*]}"
 
 # ---------------------------------------------------------------- step 1

@@ -133,8 +133,15 @@ static struct wl_surface* surface;
 static void layer_configure(void* d, struct zwlr_layer_surface_v1* l, uint32_t serial, uint32_t w,
                             uint32_t h) {
     (void)d;
+    static struct wl_buffer* buffer;
+    static uint32_t bw, bh;
     zwlr_layer_surface_v1_ack_configure(l, serial);
-    wl_surface_attach(surface, solid((int)w, (int)h, 0xFF2050A0), 0, 0);
+    if (!buffer || bw != w || bh != h) {
+        if (buffer) wl_buffer_destroy(buffer);
+        buffer = solid((int)w, (int)h, 0xFF2050A0);
+        bw = w, bh = h;
+    }
+    wl_surface_attach(surface, buffer, 0, 0);
     wl_surface_damage(surface, 0, 0, (int32_t)w, (int32_t)h);
     wl_surface_commit(surface);
 }

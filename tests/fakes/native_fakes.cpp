@@ -26,7 +26,6 @@ struct State {
     int quitCode = 0;
     std::vector<RECT> workAreas{RECT{0, 0, 1280, 800}};
     POINT pointer{};
-    bool pointerLive = true;
     bool desktopMode = true;  // the next surface made has a desktop mode
     std::deque<SurfaceRecord> surfaces;
     TrayRecord tray;
@@ -413,10 +412,6 @@ void SetPointer(POINT pt) {
     S().pointer = pt;
 }
 
-void SetPointerLive(bool live) {
-    S().pointerLive = live;
-}
-
 void SetDesktopModeAvailable(bool available) {
     S().desktopMode = available;
 }
@@ -448,7 +443,6 @@ void Reset() {
     s.quitCode = 0;
     s.workAreas = {RECT{0, 0, 1280, 800}};
     s.pointer = POINT{};
-    s.pointerLive = true;
     s.desktopMode = true;
     s.tray = TrayRecord{};
     s.nextChoice.reset();
@@ -485,7 +479,7 @@ POINT NativePointerPos() {
 }
 
 bool NativePointerLive() {
-    return fakes::S().pointerLive;
+    return true;
 }
 
 std::unique_ptr<NativePointerWatch> WatchNativePointer(std::function<void()>) {

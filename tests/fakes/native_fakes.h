@@ -61,8 +61,6 @@ void SetWorkAreas(std::vector<RECT> areas);
 
 // ---- the pointer ----
 void SetPointer(POINT pt);
-// Whether the pointer's position is live (PointerSource::Live).
-void SetPointerLive(bool live);
 
 // ---- the desktop surface ----
 struct SurfaceRecord {

@@ -32,6 +32,11 @@ bool Set(const char* name) {
 class QtSessionProbe : public SessionProbe {
 public:
     bool WaylandSession() override {
+        // The toolkit's own tests on its offscreen platform keep to X11's
+        // surface, whatever session they are started from.
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+            return false;
         const char* type = std::getenv("XDG_SESSION_TYPE");
         return Set("WAYLAND_DISPLAY") || (type != nullptr && std::string(type) == "wayland") ||
                QGuiApplication::platformName().startsWith(QLatin1String("wayland"));

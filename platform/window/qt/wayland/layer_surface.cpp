@@ -308,20 +308,22 @@ void LayerDesktopSurface::Present() {
         if (!s->configured || s->monitor < 0) {
             continue;
         }
+        // What changed on this output, and what waited for a free buffer.
+        const art::MonitorScale& m = m_map.monitors[static_cast<std::size_t>(s->monitor)];
+        const QRect artRect = m.Art().translated(-m_map.artOrigin);
+        const QRegion d = (dirty + s->pending).intersected(artRect);
+        s->pending = QRegion();
+        if (d.isEmpty()) continue;
         if (s->viewport)
-            PresentSprites(*s, dirty);
+            PresentSprites(*s, m, artRect, d);
         else
-            PresentWhole(*s, dirty);
+            PresentWhole(*s, m, artRect, d);
     }
     m_display->Flush();
 }
 
-void LayerDesktopSurface::PresentSprites(Screen& s, const QRegion& dirty) {
-    const art::MonitorScale& m = m_map.monitors[static_cast<std::size_t>(s.monitor)];
-    const QRect artRect = m.Art().translated(-m_map.artOrigin);
-    const QRegion d = (dirty + s.pending).intersected(artRect);
-    s.pending = QRegion();
-    if (d.isEmpty()) return;
+void LayerDesktopSurface::PresentSprites(Screen& s, const art::MonitorScale& m,
+                                         const QRect& artRect, const QRegion& d) {
     const gdi::Bitmap& store = m_surface->BackingStore();
     std::vector<QRect> old;
     for (const auto& sp : s.sprites) old.push_back(sp->store);
@@ -374,13 +376,20 @@ void LayerDesktopSurface::PresentSprites(Screen& s, const QRegion& dirty) {
         }
         const QRect r = rects[i];
         const bool same = sp->shown && sp->store == r;
-        if (same && !d.intersects(r)) continue;
+        if (same && !d.intersects(r)) {
+            s.sprites.push_back(std::move(sp));
+            continue;
+        }
         // The store's pixels on the output, each an art-scale block.
         const QRect art = r.translated(m_map.artOrigin);
         const QSize blocks = r.size() * m.scale;
         const QRect device =
             QRect(m.ArtToNative(art.topLeft()) - m.origin, blocks).intersected(outputPixels);
-        if (device.isEmpty()) continue;
+        if (device.isEmpty()) {
+            sp->Unmap();
+            if (s.spare.size() < kSpareSprites) s.spare.push_back(std::move(sp));
+            continue;
+        }
         ShmBuffer* buffer = nullptr;
         for (auto& b : sp->buffers)
             if (!b->Busy() && b->Width() >= blocks.width() && b->Height() >= blocks.height()) {
@@ -392,15 +401,8 @@ void LayerDesktopSurface::PresentSprites(Screen& s, const QRegion& dirty) {
                                       [](const auto& b) { return !b->Busy(); });
             if (small != sp->buffers.end()) sp->buffers.erase(small);
             if (sp->buffers.size() < kBuffersPerSprite) {
-                auto b = ShmBuffer::Make(m_display->Shm(), StepUp(blocks.width()),
-                                         StepUp(blocks.height()));
+                auto b = NewBuffer(StepUp(blocks.width()), StepUp(blocks.height()));
                 if (b) {
-                    b->OnRelease([this, alive = std::weak_ptr<int>(m_alive)] {
-                        if (alive.expired()) return;
-                        for (auto& sc : m_screens)
-                            if (!sc->pending.isEmpty() && !m_presentTimer.isActive())
-                                m_presentTimer.start(0);
-                    });
                     buffer = b.get();
                     sp->buffers.push_back(std::move(b));
                 }
@@ -443,12 +445,8 @@ void LayerDesktopSurface::PresentSprites(Screen& s, const QRegion& dirty) {
     wl_surface_commit(s.surface);
 }
 
-void LayerDesktopSurface::PresentWhole(Screen& s, const QRegion& dirty) {
-    const art::MonitorScale& m = m_map.monitors[static_cast<std::size_t>(s.monitor)];
-    const QRect artRect = m.Art().translated(-m_map.artOrigin);
-    const QRegion d = (dirty + s.pending).intersected(artRect);
-    s.pending = QRegion();
-    if (d.isEmpty()) return;
+void LayerDesktopSurface::PresentWhole(Screen& s, const art::MonitorScale& m, const QRect& artRect,
+                                       const QRegion& d) {
     const int scale = std::max(1, s.output->scale);
     const QSize pixels = s.size * scale;
     int i = 0;
@@ -459,13 +457,8 @@ void LayerDesktopSurface::PresentWhole(Screen& s, const QRegion& dirty) {
     }
     if (!s.whole[i] || s.whole[i]->Width() != pixels.width() ||
         s.whole[i]->Height() != pixels.height()) {
-        s.whole[i] = ShmBuffer::Make(m_display->Shm(), pixels.width(), pixels.height());
+        s.whole[i] = NewBuffer(pixels.width(), pixels.height());
         if (!s.whole[i]) return;
-        s.whole[i]->OnRelease([this, alive = std::weak_ptr<int>(m_alive)] {
-            if (alive.expired()) return;
-            for (auto& sc : m_screens)
-                if (!sc->pending.isEmpty() && !m_presentTimer.isActive()) m_presentTimer.start(0);
-        });
         s.stale[i] = artRect;
     }
     s.stale[0] += d;
@@ -500,6 +493,18 @@ void LayerDesktopSurface::PresentWhole(Screen& s, const QRegion& dirty) {
     for (const QRect& r : damage) DamageBuffer(s.surface, r);
     wl_surface_commit(s.surface);
     s.shownWhole = &b;
+}
+
+std::unique_ptr<ShmBuffer> LayerDesktopSurface::NewBuffer(int width, int height) {
+    auto b = ShmBuffer::Make(m_display->Shm(), width, height);
+    // What waited for a free buffer goes once one comes back.
+    if (b)
+        b->OnRelease([this, alive = std::weak_ptr<int>(m_alive)] {
+            if (alive.expired() || m_presentTimer.isActive()) return;
+            for (auto& sc : m_screens)
+                if (!sc->pending.isEmpty()) return m_presentTimer.start(0);
+        });
+    return b;
 }
 
 std::vector<RECT> LayerDesktopSurface::Shape() const {

@@ -17,6 +17,8 @@
 
 namespace platform::window::wayland {
 
+class ShmBuffer;
+
 class LayerDesktopSurface : public NativeDesktopSurface {
 public:
     LayerDesktopSurface(Desktop& desktop, platform::window::Window& surface);
@@ -39,10 +41,15 @@ private:
     void Remap();
     void Damaged(const QRect& r);
     void Present();
-    void PresentSprites(Screen& s, const QRegion& dirty);
-    void PresentWhole(Screen& s, const QRegion& dirty);
+    // `d`: the store's pixels to show anew on the output of monitor `m`,
+    // whose store pixels are `artRect`.
+    void PresentSprites(Screen& s, const art::MonitorScale& m, const QRect& artRect,
+                        const QRegion& d);
+    void PresentWhole(Screen& s, const art::MonitorScale& m, const QRect& artRect,
+                      const QRegion& d);
     void Configured(Screen& s);
     void Drop(Screen& s);
+    std::unique_ptr<ShmBuffer> NewBuffer(int width, int height);
 
     Desktop& m_desktop;
     platform::window::Window* m_surface;

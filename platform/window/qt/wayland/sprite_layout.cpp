@@ -12,6 +12,10 @@ inline bool Painted(std::uint32_t keep, std::uint32_t set) {
     return !(keep == 0x00FFFFFF && set == 0);
 }
 
+int FloorTo(int v, int step) {
+    return v >= 0 ? v / step * step : -((-v + step - 1) / step) * step;
+}
+
 bool Near(const QRect& a, const QRect& b, int gap) {
     return a.adjusted(-gap, -gap, gap, gap).intersects(b);
 }
@@ -78,9 +82,16 @@ std::vector<QRect> RelaySprites(const std::vector<QRect>& sprites, const QRegion
         else
             out.push_back(s);
     }
+    // Looked at a tile at a time: images far apart within one large change
+    // (a repaint of the whole output) stay apart.
+    constexpr int kTile = 64;
     for (const QRect& r : touched) {
-        const QRect b = painted(r);
-        if (!b.isEmpty()) out.push_back(b);
+        for (int ty = FloorTo(r.top(), kTile); ty <= r.bottom(); ty += kTile) {
+            for (int tx = FloorTo(r.left(), kTile); tx <= r.right(); tx += kTile) {
+                const QRect b = painted(r.intersected(QRect(tx, ty, kTile, kTile)));
+                if (!b.isEmpty()) out.push_back(b);
+            }
+        }
     }
     MergeNear(out, gap);
     while (out.size() > most) {
