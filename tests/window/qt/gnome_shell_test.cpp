@@ -7,16 +7,21 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QThread>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/window/native.h"
 #include "platform/window/qt/gnome/shell_desktop.h"
 #include "platform/window/qt/gnome/shell_extension.h"
 #include "platform/window/window.h"
@@ -268,4 +273,103 @@ TEST_F(GnomeShellTest, TheSurfaceSendsEachPictureOnceAndFollowsTheCat) {
     EXPECT_EQ(g_lines, (std::vector<std::string>{
                            "the GNOME Shell extension went away: desktop mode is off, the cat is "
                            "back in its window"}));
+}
+
+namespace {
+
+// GNOME Shell's Extensions interface, as far as the helper's dialog asks it.
+class FakeShell : public QDBusVirtualObject {
+public:
+    explicit FakeShell(QDBusConnection) {}
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& m, const QDBusConnection& bus) override {
+        QMutexLocker lock(&m_mutex);
+        const QString member = m.member();
+        calls.push_back(member.toStdString());
+        if (member == QLatin1String("Get")) {
+            bus.send(m.createReply(QVariant::fromValue(QDBusVariant(userExtensions))));
+        } else if (member == QLatin1String("GetExtensionInfo")) {
+            QVariantMap info;
+            if (state >= 0) info.insert(QStringLiteral("state"), double(state));
+            bus.send(m.createReply(info));
+        } else if (member == QLatin1String("EnableExtension")) {
+            bus.send(m.createReply(enables));
+        } else {
+            return false;
+        }
+        return true;
+    }
+    std::vector<std::string> Calls() {
+        QMutexLocker lock(&m_mutex);
+        return calls;
+    }
+
+    bool userExtensions = true;
+    int state = 2;  // GNOME Shell's ExtensionState; -1: unknown to it
+    bool enables = false;
+
+private:
+    QMutex m_mutex;
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+// What GNOME Shell reports becomes what the dialog says; nothing is turned
+// on but by TurnOn, and the helper is there in a GNOME session only.
+TEST_F(GnomeShellTest, TheHelpersStateAsGnomeShellReportsIt) {
+    // A GNOME session under Wayland on the private bus, with data folders
+    // of the test's own (the system's may hold a copy of the extension).
+    const std::string data = qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString() + "/data";
+    std::filesystem::create_directories(data + "/system");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data));
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(data + "/system"));
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.Address().toUtf8());
+    EXPECT_EQ(MakeNativeDesktopHelper(), nullptr) << "no GNOME Shell on the bus";
+    ServiceOnThread<FakeShell> shell;
+    FakeShell& fake = shell.Start(m_bus.Address(), QStringLiteral("org.gnome.Shell"),
+                                  {QStringLiteral("/org/gnome/Shell")});
+    std::unique_ptr<NativeDesktopHelper> helper = MakeNativeDesktopHelper();
+    ASSERT_NE(helper, nullptr);
+
+    const std::string folder = data + "/gnome-shell/extensions/" + gnome::kExtensionUuid;
+    struct Case {
+        const char* name;
+        bool userExtensions;
+        int state;
+        bool onDisk;
+        HelperState want;
+    };
+    const std::vector<Case> cases = {
+        {"disabled", true, 2, true, HelperState::Off},
+        {"loaded, never enabled", true, 6, true, HelperState::Off},
+        {"enabled", true, 1, true, HelperState::On},
+        {"an error", true, 3, true, HelperState::Broken},
+        {"out of date", true, 4, true, HelperState::Broken},
+        {"copied in since the log-in", true, -1, true, HelperState::NextLogin},
+        {"not installed", true, -1, false, HelperState::Missing},
+        {"all extensions off", false, 2, true, HelperState::AllOff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.userExtensions = c.userExtensions;
+        fake.state = c.state;
+        std::filesystem::remove_all(data + "/gnome-shell");
+        if (c.onDisk) {
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder + "/metadata.json") << "{}";
+        }
+        EXPECT_EQ(helper->State(), c.want);
+    }
+    const std::vector<std::string> asked = fake.Calls();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "EnableExtension"), 0)
+        << "asking turns nothing on";
+    fake.enables = false;
+    EXPECT_FALSE(helper->TurnOn()) << "GNOME Shell refused";
+    EXPECT_EQ(fake.Calls().back(), "EnableExtension");
+    shell.Stop();
+    EXPECT_EQ(helper->State(), HelperState::NoAnswer);
+    std::filesystem::remove_all(data);
 }
