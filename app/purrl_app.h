@@ -95,6 +95,8 @@ public:
     void OnCatColor();
     void OnCatBackground();
     void OnAppAbout();
+    // The dialog of the desktop's helper (GNOME Shell's extension).
+    void OnCatDesktopHelper();
     void OnUpdateCatSound(platform::window::CCmdUI* pCmdUI);
     void OnUpdateCatBackground(platform::window::CCmdUI* pCmdUI);
 

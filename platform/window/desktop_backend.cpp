@@ -13,13 +13,18 @@ namespace {
 struct WaylandPair {
     DesktopBackend backend;
     const char* key;
-    bool layerSurface;  // the surface is the layer shell's
+    bool layerSurface;        // the surface is the layer shell's
+    const char* surfaceName;  // for the line
     const char* busName;
     const char* pointerName;  // for the line
 };
 
 constexpr WaylandPair kPairs[] = {
-    {DesktopBackend::LayerKWin, "kwin", true, "org.kde.KWin", "KWin's script"},
+    {DesktopBackend::LayerKWin, "kwin", true, "the layer shell's surface", "org.kde.KWin",
+     "KWin's script"},
+    // GNOME Shell offers neither: its extension of ours does both.
+    {DesktopBackend::GnomeShell, "gnome", false, "GNOME Shell's desktop", "org.gnome.Shell",
+     "Purrl!'s GNOME Shell extension"},
 };
 
 constexpr std::string_view kWindowKey = "window";
@@ -39,11 +44,16 @@ std::string Keys() {
 }
 
 // Why `pair` cannot be used, or empty when it can (its pointer then runs).
-std::string WhyNot(SessionProbe& probe, const WaylandPair& pair, const SessionCheck& layer) {
+// `here`: the pair's compositor is on the bus (for a pair with a surface of
+// its compositor's own, its only sign of being this desktop).
+std::string WhyNot(SessionProbe& probe, const WaylandPair& pair, const SessionCheck& layer,
+                   bool& here) {
+    here = false;
     if (pair.layerSurface && !layer.ok) return "no layer shell (" + layer.why + ")";
     if (!probe.OnBus(pair.busName))
         return std::string("no pointer outside the window (") + pair.busName +
                " is not on the session bus)";
+    here = true;
     const SessionCheck pointer = probe.PointerAnswers(pair.backend);
     if (!pointer.ok)
         return std::string("no pointer from ") + pair.pointerName + " (" + pointer.why + ")";
@@ -55,9 +65,8 @@ std::string InWindow(const std::string& why) {
 }
 
 std::string OnLayer(const WaylandPair& pair) {
-    return std::string("desktop mode on Wayland: ") +
-           (pair.layerSurface ? "the layer shell's surface" : "the compositor's surface") +
-           ", the pointer from " + pair.pointerName;
+    return std::string("desktop mode on Wayland: ") + pair.surfaceName + ", the pointer from " +
+           pair.pointerName;
 }
 
 }  // namespace
@@ -96,10 +105,20 @@ BackendChoice ChooseDesktopBackend(SessionProbe& probe, const char* forced) {
     std::string why;
     for (const WaylandPair& pair : kPairs) {
         if (!key.empty() && PairOf(key) && PairOf(key) != &pair) continue;
-        const std::string not_ = WhyNot(probe, pair, layer);
+        bool here = false;
+        const std::string not_ = WhyNot(probe, pair, layer, here);
         if (not_.empty()) {
             const std::string forcedNote = PairOf(key) ? " (" + by + ")" : unknown;
             return {pair.backend, OnLayer(pair) + forcedNote};
+        }
+        if (!pair.layerSurface) {
+            // A desktop that brings its own surface is this session or
+            // none of it: only its own missing part is worth the line.
+            if (here) {
+                why = not_;
+                break;
+            }
+            if (!PairOf(key)) continue;
         }
         // The first pair's layer shell and every pair's own part, once each.
         if (why.find(not_) == std::string::npos) why += (why.empty() ? "" : "; ") + not_;

@@ -18,6 +18,7 @@ namespace platform::window {
 enum class DesktopBackend {
     X11,         // the X11 surface and the X server's pointer
     LayerKWin,   // a layer-shell surface and the pointer from KWin's script
+    GnomeShell,  // the surface and the pointer of Purrl!'s GNOME Shell extension
     WindowOnly,  // no desktop mode: a minimise only minimises
     // Only when asked for (trying the surface on a compositor without a
     // pointer source): the layer-shell surface with the toolkit's pointer,

@@ -49,6 +49,14 @@ std::vector<RECT> DesktopSurface::Shape() const {
     return m_native ? m_native->Shape() : std::vector<RECT>{};
 }
 
+void DesktopSurface::SetLostListener(std::function<void()> lost) {
+    if (!m_native) return;
+    m_native->SetLostListener([this, lost = std::move(lost)] {
+        Hide();
+        if (lost) lost();
+    });
+}
+
 std::vector<std::uint32_t> DesktopSurface::Picture(const RECT& device) const {
     return m_native ? m_native->Picture(device) : std::vector<std::uint32_t>{};
 }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     std::vector<std::uint32_t> Picture(const RECT& device) const;
     // This session has a desktop mode (NativeDesktopSurface::Available).
     bool Available() const;
+
+    // Runs when the surface cannot stay (its display went away while shown);
+    // it is hidden by then.
+    void SetLostListener(std::function<void()> lost);
 
     Window& Surface() { return *m_surface; }
     Window& Progman() { return m_progman; }

@@ -210,8 +210,37 @@ public:
     // windows with a live pointer: the cat stays in its window, and a
     // minimise only minimises.
     virtual bool Available() const { return true; }
+    // `lost` runs when the surface's display goes away while it is shown
+    // (a compositor's helper that left): the cat cannot stay out.
+    virtual void SetLostListener(std::function<void()> /*lost*/) {}
 };
 std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop, Window& surface);
+
+// ---- the desktop's helper -----------------------------------------------
+
+// A part of the desktop that desktop mode needs and the person turns on
+// (GNOME Shell's extension of ours). Nothing turns it on but TurnOn, which
+// runs on the person's click.
+enum class HelperState {
+    On,         // running: desktop mode works
+    Off,        // installed, known to the desktop, turned off
+    NextLogin,  // installed since the log-in: the desktop loads it at the next
+    Missing,    // not installed
+    Broken,     // the desktop could not start it (an error, a version it refuses)
+    AllOff,     // the desktop's extensions are all switched off
+    NoAnswer,   // the desktop does not answer
+};
+class NativeDesktopHelper {
+public:
+    virtual ~NativeDesktopHelper() = default;
+    virtual HelperState State() = 0;
+    // Turns it on; true once it runs (desktop mode then works at once).
+    virtual bool TurnOn() = 0;
+    // Opens the desktop's own manager of such helpers; false without one.
+    virtual bool OpenManager() = 0;
+};
+// Null where this session needs no helper (not GNOME Shell).
+std::unique_ptr<NativeDesktopHelper> MakeNativeDesktopHelper();
 
 // ---- popup menus -------------------------------------------------------
 

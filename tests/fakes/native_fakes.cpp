@@ -329,6 +329,7 @@ public:
     bool IsShown() const override { return m_rec.shown; }
     bool IsTranslucent() const override { return true; }
     bool Available() const override { return m_available; }
+    void SetLostListener(std::function<void()> lost) override { m_rec.lose = std::move(lost); }
     std::vector<RECT> Shape() const override { return {}; }
     std::vector<std::uint32_t> Picture(const RECT& d) const override {
         return std::vector<std::uint32_t>(
@@ -453,6 +454,10 @@ void SetPointer(POINT pt) {
     });
 }
 
+void LoseSurface() {
+    if (SurfaceRecord* rec = LastSurface(); rec && rec->lose) rec->lose();
+}
+
 SurfaceRecord* LastSurface() {
     return S().surfaces.empty() ? nullptr : &S().surfaces.back();
 }
@@ -560,6 +565,11 @@ void PostQuitMessage(int exitCode) {
         fakes::S().quit = true;
         fakes::S().quitCode = exitCode;
     });
+}
+
+// The tests' sessions need no desktop helper.
+std::unique_ptr<NativeDesktopHelper> MakeNativeDesktopHelper() {
+    return nullptr;
 }
 
 }  // namespace platform::window

@@ -86,6 +86,11 @@ TEST_F(ShellFakesTest, StartUpShowsThePaintedWindowWithTheCatTimerTheTrayIconAnd
     EXPECT_TRUE(Window().visible);
     EXPECT_FALSE(Window().iconic);
     EXPECT_FALSE(Window().menuBar.empty());
+    ASSERT_NE(Frame().GetMenu(), nullptr);
+    EXPECT_EQ(Frame().GetMenu()->GetMenuState(ID_CAT_DESKTOP_HELPER, MF_BYCOMMAND),
+              kMenuItemNotFound)
+        << "the desktop helper's item is GNOME's alone";
+    EXPECT_NE(Frame().GetMenu()->GetMenuState(ID_CAT_TRACK, MF_BYCOMMAND), kMenuItemNotFound);
     EXPECT_EQ(Window().shortcuts[ID_APP_EXIT], "Ctrl+Q");
     EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
     EXPECT_FALSE(InDesktopMode());
@@ -98,6 +103,23 @@ TEST_F(ShellFakesTest, StartUpShowsThePaintedWindowWithTheCatTimerTheTrayIconAnd
     EXPECT_EQ(CatWindow().BackingStore().Height(), client.cy);
     EXPECT_TRUE(CatWindow().UpdateRegion().IsEmpty());
     EXPECT_EQ(SystemMenuTexts().size(), 7u) << "the first showing does not start desktop mode";
+}
+
+// The desktop's helper going away while the cat is out (GNOME Shell's
+// extension turned off): the window comes back as from the tray, with the
+// cat in it.
+TEST_F(ShellFakesTest, TheSurfaceLostInDesktopModeBringsTheWindowBack) {
+    Start();
+    Minimise();
+    ASSERT_TRUE(InDesktopMode());
+    ASSERT_FALSE(Window().visible);
+    fakes::LoseSurface();
+    fakes::RunPosted();
+    EXPECT_FALSE(InDesktopMode());
+    EXPECT_FALSE(fakes::LastSurface()->shown);
+    EXPECT_TRUE(Window().visible);
+    EXPECT_FALSE(Window().iconic);
+    EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
 }
 
 TEST_F(ShellFakesTest, MinimisingRunsTheCatOnTheDesktopAndOpeningTheWindowBringsItBack) {

@@ -47,6 +47,8 @@ const std::vector<std::string> kKWin = {"wl_compositor", "wl_shm", "zwlr_layer_s
 const std::vector<std::string> kSway = {"wl_compositor", "wl_shm", "zwlr_layer_shell_v1",
                                         "zwlr_virtual_pointer_manager_v1"};
 const std::vector<std::string> kWeston = {"wl_compositor", "wl_shm", "weston_desktop_shell"};
+// Mutter offers no layer shell: GNOME's pair is its Shell extension.
+const std::vector<std::string> kGnome = {"wl_compositor", "wl_shm", "gtk_shell1"};
 
 }  // namespace
 
@@ -190,7 +192,7 @@ TEST(DesktopBackend, FromTheSessionsGlobalsAndBusNames) {
          "kwn",
          DesktopBackend::LayerKWin,
          "desktop mode on Wayland: the layer shell's surface, the pointer from KWin's script "
-         "(PURRL_DESKTOP_BACKEND=kwn is none of x11, kwin, window, layer: ignored)"},
+         "(PURRL_DESKTOP_BACKEND=kwn is none of x11, kwin, gnome, window, layer: ignored)"},
         {"a misspelt override in an X11 session",
          false,
          {},
@@ -199,8 +201,41 @@ TEST(DesktopBackend, FromTheSessionsGlobalsAndBusNames) {
          true,
          "X11",
          DesktopBackend::X11,
-         "desktop mode on X11 (PURRL_DESKTOP_BACKEND=X11 is none of x11, kwin, window, layer: "
-         "ignored)"},
+         "desktop mode on X11 (PURRL_DESKTOP_BACKEND=X11 is none of x11, kwin, gnome, window, "
+         "layer: ignored)"},
+        {"GNOME Shell with the extension",
+         true,
+         kGnome,
+         true,
+         {"org.gnome.Shell"},
+         true,
+         nullptr,
+         DesktopBackend::GnomeShell,
+         "desktop mode on Wayland: GNOME Shell's desktop, the pointer from Purrl!'s GNOME Shell "
+         "extension"},
+        // Never the X11 surface on GNOME: without its extension the cat
+        // stays in its window, and the line names only GNOME's missing part.
+        {"GNOME Shell without the extension",
+         true,
+         kGnome,
+         true,
+         {"org.gnome.Shell"},
+         false,
+         nullptr,
+         DesktopBackend::WindowOnly,
+         "desktop mode is off in this Wayland session, the cat stays in its window: no pointer "
+         "from Purrl!'s GNOME Shell extension (no position within 0.5 s)"},
+        {"forced GNOME where there is none",
+         true,
+         kSway,
+         true,
+         {},
+         true,
+         "gnome",
+         DesktopBackend::WindowOnly,
+         "desktop mode is off in this Wayland session, the cat stays in its window: no pointer "
+         "outside the window (org.gnome.Shell is not on the session bus) "
+         "(PURRL_DESKTOP_BACKEND=gnome)"},
         {"an empty override",
          true,
          kSway,
@@ -232,13 +267,21 @@ TEST(DesktopBackend, StartsAPointerSourceOnlyWhereItsSurfaceWorks) {
     Session sway;
     sway.globals = kSway;
     ChooseDesktopBackend(sway, nullptr);
-    EXPECT_EQ(sway.asked, (std::vector<std::string>{"layer", "bus org.kde.KWin"}));
+    EXPECT_EQ(sway.asked,
+              (std::vector<std::string>{"layer", "bus org.kde.KWin", "bus org.gnome.Shell"}));
 
     Session weston;
     weston.globals = kWeston;
     weston.bus = {"org.kde.KWin"};
     ChooseDesktopBackend(weston, nullptr);
-    EXPECT_EQ(weston.asked, (std::vector<std::string>{"layer"}));
+    EXPECT_EQ(weston.asked, (std::vector<std::string>{"layer", "bus org.gnome.Shell"}));
+
+    Session gnome;
+    gnome.globals = kGnome;
+    gnome.bus = {"org.gnome.Shell"};
+    ChooseDesktopBackend(gnome, nullptr);
+    EXPECT_EQ(gnome.asked,
+              (std::vector<std::string>{"layer", "bus org.gnome.Shell", "pointer gnome"}));
 
     Session x11;
     x11.wayland = false;

@@ -12,6 +12,7 @@
 #include "platform/window/desktop_backend.h"
 #include "platform/window/native.h"
 #include "platform/window/qt/desktop_surfaces.h"
+#include "platform/window/qt/gnome/shell_desktop.h"
 #include "platform/window/qt/wayland/kwin_pointer.h"
 #include "platform/window/window.h"
 #if __has_include("platform/window/qt/wayland/layer_shell.h")
@@ -50,10 +51,19 @@ public:
     }
     bool OnBus(const std::string& name) override {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        return bus.isConnected() && bus.interface() &&
-               bus.interface()->isServiceRegistered(QString::fromStdString(name)).value();
+        const bool on = bus.isConnected() && bus.interface() &&
+                        bus.interface()->isServiceRegistered(QString::fromStdString(name)).value();
+        if (on && name == "org.gnome.Shell") gnomeShell = true;
+        return on;
     }
     SessionCheck PointerAnswers(DesktopBackend pair) override {
+        if (pair == DesktopBackend::GnomeShell) {
+            const std::string why = gnome::StartShellLink();
+            if (why.empty()) return {true, {}};
+            return {false, why +
+                               "; the Cat menu's \"GNOME Desktop Helper...\" tells how to turn "
+                               "it on"};
+        }
         if (pair != DesktopBackend::LayerKWin) return {false, "not built in"};
         auto pointer = std::make_unique<wayland::KWinPointer>();
         QString why;
@@ -64,6 +74,7 @@ public:
     }
 
     std::unique_ptr<wayland::KWinPointer> kwin;  // the one that answered
+    bool gnomeShell = false;                     // GNOME Shell is on the bus
 };
 
 // No desktop mode in this session: nothing is ever put up.
@@ -106,6 +117,10 @@ public:
     std::vector<std::uint32_t> Picture(const RECT& device) const override {
         return m_surface->Picture(device);
     }
+    bool Available() const override { return m_surface->Available(); }
+    void SetLostListener(std::function<void()> lost) override {
+        m_surface->SetLostListener(std::move(lost));
+    }
 
 private:
     Desktop& m_desktop;
@@ -136,7 +151,18 @@ std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop,
             return wayland::MakeLayerDesktopSurface(desktop, surface);
 #endif
             break;
+        case DesktopBackend::GnomeShell:
+            return std::make_unique<PairedSurface>(
+                desktop, gnome::MakeShellPointer(),
+                gnome::MakeShellDesktopSurface(desktop, surface));
         case DesktopBackend::WindowOnly:
+            // GNOME without its helper: no desktop mode until the person
+            // turns the extension on (the Cat menu's dialog), which starts
+            // the link; the window's cat uses the shell's pointer from then.
+            if (probe.gnomeShell && !std::getenv("PURRL_DESKTOP_BACKEND"))
+                return std::make_unique<PairedSurface>(
+                    desktop, gnome::MakeShellPointer(),
+                    gnome::MakeShellDesktopSurface(desktop, surface));
             break;
     }
     return std::make_unique<WindowOnlySurface>();

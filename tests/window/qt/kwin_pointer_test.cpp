@@ -4,6 +4,8 @@
 // script by calling the service, path and interface written in it.
 #include "platform/window/qt/wayland/kwin_pointer.h"
 
+#include "private_bus.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -28,41 +30,6 @@
 using platform::window::wayland::KWinPointer;
 
 namespace {
-
-// A session bus of the test's own.
-class PrivateBus {
-public:
-    PrivateBus() {
-        int out[2];
-        if (pipe(out) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            // Its complaint about the descriptor limit is no test's business.
-            if (FILE* null = std::freopen("/dev/null", "w", stderr)) (void)null;
-            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        char line[512] = {};
-        FILE* f = fdopen(out[0], "r");
-        if (f && std::fgets(line, sizeof line, f)) m_address = QString::fromUtf8(line).trimmed();
-        if (f) std::fclose(f);
-    }
-    ~PrivateBus() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const QString& Address() const { return m_address; }
-
-private:
-    pid_t m_pid = -1;
-    QString m_address;
-};
 
 // What KWin's scripting does, as far as our pointer uses it.
 class FakeKWin : public QDBusVirtualObject {
@@ -164,36 +131,16 @@ protected:
 
     // KWin on the bus, answering from its own thread.
     FakeKWin& StartKWin() {
-        m_thread.start();
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(m_bus.Address(), QStringLiteral("kwin"));
-        m_kwin = std::make_unique<FakeKWin>(bus);
-        m_kwin->moveToThread(&m_thread);
-        bus.registerVirtualObject(QStringLiteral("/Scripting"), m_kwin.get());
-        for (const char* path : {"/0", "/1", "/2"})
-            bus.registerVirtualObject(QString::fromLatin1(path), m_kwin.get());
-        bus.registerService(QStringLiteral("org.kde.KWin"));
-        return *m_kwin;
+        return m_kwin.Start(m_bus.Address(), QStringLiteral("org.kde.KWin"),
+                            {QStringLiteral("/Scripting"), QStringLiteral("/0"),
+                             QStringLiteral("/1"), QStringLiteral("/2")});
     }
-    void StopKWin() {
-        if (!m_kwin) return;
-        QDBusConnection bus(QStringLiteral("kwin"));
-        bus.unregisterService(QStringLiteral("org.kde.KWin"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("kwin"));
-        m_thread.quit();
-        m_thread.wait();
-        m_kwin.reset();
-    }
-    static void Wait(int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    void StopKWin() { m_kwin.Stop(); }
+    static void Wait(int ms) { PumpEvents(ms); }
 
     PrivateBus m_bus;
     std::unique_ptr<QDBusConnection> m_ours;
-    QThread m_thread;
-    std::unique_ptr<FakeKWin> m_kwin;
+    ServiceOnThread<FakeKWin> m_kwin;
 };
 
 const std::string kName = KWinPointer::kScriptName;
