@@ -2,8 +2,10 @@
 // dialog, runs it, and applies what came back after OK. Nothing is stored
 // here; the settings go to the store at exit.
 #include "app/purrl_app.h"
+#include "app/shell_parts.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/color_dlg.h"
+#include "dialogs/desktop_helper_dlg.h"
 #include "dialogs/sound_dlg.h"
 #include "picture/background_dlg.h"
 #include "platform/window/frame.h"
@@ -54,6 +56,12 @@ void CPurrlApp::OnCatBackground() {
 
 void CPurrlApp::OnAppAbout() {
     CAboutDlg dlg;
+    dlg.DoModal();
+}
+
+void CPurrlApp::OnCatDesktopHelper() {
+    if (!m_pShell || !m_pShell->desktopHelper) return;
+    CDesktopHelperDlg dlg(*m_pShell->desktopHelper, m_pMainWnd);
     dlg.DoModal();
 }
 

@@ -69,6 +69,9 @@ public:
     // Desktop mode: the desktop timer, the system-menu items, the surface.
     void StartDesktopCat();
     void StopDesktopCat();
+    // The session has a desktop mode; without one a minimise only minimises
+    // and the cat stays in its window (the start-up line says why).
+    bool DesktopModeAvailable() const;
     // After a tick of the cat in `view` (null: on the desktop): its timer
     // sleeps through the ticks that can only count the cat's state up.
     void SleepQuietTicks(platform::window::View* view);
@@ -92,6 +95,8 @@ public:
     void OnCatColor();
     void OnCatBackground();
     void OnAppAbout();
+    // The dialog of the desktop's helper (GNOME Shell's extension).
+    void OnCatDesktopHelper();
     void OnUpdateCatSound(platform::window::CCmdUI* pCmdUI);
     void OnUpdateCatBackground(platform::window::CCmdUI* pCmdUI);
 

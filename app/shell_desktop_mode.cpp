@@ -32,6 +32,10 @@ constexpr UINT kAppendedSystemItems = 7;
 
 }  // namespace
 
+bool CPurrlApp::DesktopModeAvailable() const {
+    return m_pShell && m_pShell->desktopSurface && m_pShell->desktopSurface->Available();
+}
+
 void CPurrlApp::StartDesktopCat() {
     g_bDesktopStopped = FALSE;
     if (m_pShell && m_pShell->desktopSurface) m_pShell->desktopSurface->Show();

@@ -10,6 +10,7 @@
 #include "platform/window/icon.h"
 #include "platform/window/menu.h"
 #include "platform/window/message_box.h"
+#include "platform/window/native.h"
 #include "platform/window/timer.h"
 #include "res/resource_ids.h"
 
@@ -58,6 +59,11 @@ BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
 
     // The desktop surface registers itself where the cat looks for it.
     m_pShell->desktopSurface = std::make_unique<DesktopSurface>(m_desktop);
+    // The desktop's helper went away while the cat was out (GNOME Shell's
+    // extension turned off): the window comes back, as from the tray.
+    m_pShell->desktopSurface->SetLostListener([this] {
+        if (m_pMainWnd && m_pMainWnd->IsIconic()) m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
+    });
 
     // The document template's frame and cat window; the frame stays
     // hidden until its placement is applied.
@@ -69,7 +75,12 @@ BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
     if (!frame) return TRUE;
     frame->SetApplicationTarget(&m_commands);
     if (m_pShell->view) frame->SetActiveView(m_pShell->view.get());
-    if (auto menu = LoadMenuA(GetModule(), IDR_MAINFRAME)) frame->SetMenu(menu.get());
+    m_pShell->desktopHelper = MakeNativeDesktopHelper();
+    if (auto menu = LoadMenuA(GetModule(), IDR_MAINFRAME)) {
+        // The desktop helper's item only where the session has one (GNOME).
+        if (!m_pShell->desktopHelper) menu->RemoveMenu(ID_CAT_DESKTOP_HELPER, MF_BYCOMMAND);
+        frame->SetMenu(menu.get());
+    }
     frame->SetIcon(LoadIconA(GetModule(), IDR_MAINFRAME));
     if (!frame->Create("Purrl!", m_nPlatform)) {
         purrl::log::Warn("the main window could not be created");
@@ -84,8 +95,16 @@ BOOL CPurrlApp::InitInstance(CSingleDocTemplate docTemplate) {
     // A hidden start would leave the window with no way to be found (this
     // program never stores such a placement): it comes up normally instead.
     if (m_wpWindow.showCmd == SW_HIDE) m_wpWindow.showCmd = SW_SHOWNORMAL;
+    // Started for the desktop (or closed there last time) where this session
+    // has no desktop mode: the cat stays in its window, shown.
+    int startCmd = nCmdShow;
+    if (!DesktopModeAvailable()) {
+        if (ShowMapsIconic(static_cast<int>(m_wpWindow.showCmd), false))
+            m_wpWindow.showCmd = SW_SHOWNORMAL;
+        if (ShowMapsIconic(startCmd, false)) startCmd = SW_SHOWNORMAL;
+    }
     if (m_wpWindow.flags == kPlacementUnknown) {
-        frame->ShowWindow(nCmdShow == SW_HIDE ? SW_SHOWNORMAL : nCmdShow);
+        frame->ShowWindow(startCmd == SW_HIDE ? SW_SHOWNORMAL : startCmd);
     } else {
         frame->SetWindowPlacement(&m_wpWindow);
     }
@@ -134,6 +153,7 @@ void CPurrlApp::RegisterCommands() {
     m_commands.OnCommand(ID_CAT_COLOR, [this] { OnCatColor(); });
     m_commands.OnCommand(ID_CAT_BACKGROUND, [this] { OnCatBackground(); });
     m_commands.OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_commands.OnCommand(ID_CAT_DESKTOP_HELPER, [this] { OnCatDesktopHelper(); });
     m_commands.OnUpdateCommandUI(ID_CAT_SOUND, [this](CCmdUI* ui) { OnUpdateCatSound(ui); });
     m_commands.OnUpdateCommandUI(ID_CAT_BACKGROUND,
                                  [this](CCmdUI* ui) { OnUpdateCatBackground(ui); });

@@ -71,6 +71,8 @@ void PrintHelp(std::FILE* out, const std::string& dataDir) {
         "  QT_QPA_PLATFORM           the toolkit's display platform (for example xcb);\n"
         "                            in a Wayland session Purrl! runs through XWayland\n"
         "                            unless it is set (wayland: on Wayland itself)\n"
+        "  PURRL_DESKTOP_BACKEND     what desktop mode runs on: x11, kwin, layer or window\n"
+        "                            (off); chosen from the session when unset\n"
         "  XDG_CONFIG_HOME, HOME     where the settings folder is\n"
         "  SDL_AUDIODRIVER           the sound output (for example pulseaudio, alsa)\n"
         "\n"

@@ -9,7 +9,8 @@ inline constexpr UINT ID_CAT_TRACK = 32773;
 inline constexpr UINT ID_CAT_COLOR = 32775;
 inline constexpr UINT ID_CAT_BACKGROUND = 32779;
 inline constexpr UINT ID_TRAY_OPEN = 32780;
-inline constexpr UINT ID_TRAY_AUTOSTART = 32781;  // "Start with the desktop"
+inline constexpr UINT ID_TRAY_AUTOSTART = 32781;      // "Start with the desktop"
+inline constexpr UINT ID_CAT_DESKTOP_HELPER = 32782;  // GNOME Shell's extension
 inline constexpr UINT ID_APP_ABOUT = 57664;
 inline constexpr UINT ID_APP_EXIT = 57665;
 
@@ -27,6 +28,7 @@ inline constexpr UINT IDD_SOUND = 168;
 inline constexpr UINT IDD_COLOR = 240;
 inline constexpr UINT IDD_BACKGROUND = 241;
 inline constexpr UINT IDD_DIRECTORIES = 245;
+inline constexpr UINT IDD_DESKTOP_HELPER = 250;
 inline constexpr UINT IDB_ABOUT = 171;  // the trail of running cats
 
 // Strings of the dialogs.
@@ -36,6 +38,11 @@ inline constexpr UINT IDS_MIAO3 = 61206;
 inline constexpr UINT IDS_USER_DEFINED = 61207;
 inline constexpr UINT IDS_NO_SOUND = 61208;
 inline constexpr UINT IDS_SELECT_BACKGROUND = 61209;
+
+// The desktop helper's dialog (GNOME Shell's extension).
+inline constexpr int IDC_HELPER_STATE = 1201;
+inline constexpr int IDC_HELPER_TURN_ON = 1202;
+inline constexpr int IDC_HELPER_EXTENSIONS = 1203;
 
 // Settings dialog controls.
 inline constexpr int IDC_FREQ_SLIDER = 1000;

@@ -54,6 +54,9 @@ void CMainFrame::OnSize(UINT nType, int /*cx*/, int /*cy*/) {
             SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
         }
         if (View* view = CatView()) view->KillTimer(kCatTimerId);
+        // Without a desktop mode the window waits in the taskbar, the cat
+        // asleep in it: nothing goes over the user's windows.
+        if (!m_app.DesktopModeAvailable()) return;
         m_app.StartDesktopCat();
         // A tray may have appeared since start-up.
         if (!m_trayIcon.IsShown()) m_trayIcon.SetIconResource(IDI_TRAY);

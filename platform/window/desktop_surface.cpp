@@ -37,12 +37,24 @@ bool DesktopSurface::IsShown() const {
     return m_native && m_native->IsShown();
 }
 
+bool DesktopSurface::Available() const {
+    return m_native && m_native->Available();
+}
+
 bool DesktopSurface::IsTranslucent() const {
     return m_native && m_native->IsTranslucent();
 }
 
 std::vector<RECT> DesktopSurface::Shape() const {
     return m_native ? m_native->Shape() : std::vector<RECT>{};
+}
+
+void DesktopSurface::SetLostListener(std::function<void()> lost) {
+    if (!m_native) return;
+    m_native->SetLostListener([this, lost = std::move(lost)] {
+        Hide();
+        if (lost) lost();
+    });
 }
 
 std::vector<std::uint32_t> DesktopSurface::Picture(const RECT& device) const {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,12 @@ public:
     // What the window shows over a rectangle of its device pixels, row by
     // row, as sent to the display (0xAARRGGBB, alpha 0 where transparent).
     std::vector<std::uint32_t> Picture(const RECT& device) const;
+    // This session has a desktop mode (NativeDesktopSurface::Available).
+    bool Available() const;
+
+    // Runs when the surface cannot stay (its display went away while shown);
+    // it is hidden by then.
+    void SetLostListener(std::function<void()> lost);
 
     Window& Surface() { return *m_surface; }
     Window& Progman() { return m_progman; }

@@ -174,6 +174,8 @@ struct NativeViewEvents {
 
 // The pointer's position in art pixels (one look).
 POINT NativePointerPos();
+// Whether the last look saw the pointer where it is now (PointerSource::Live).
+bool NativePointerLive();
 // Hears the pointer's moves where the display can tell them.
 class NativePointerWatch {
 public:
@@ -204,8 +206,41 @@ public:
     virtual bool IsTranslucent() const = 0;
     virtual std::vector<RECT> Shape() const = 0;
     virtual std::vector<std::uint32_t> Picture(const RECT& device) const = 0;
+    // False where this session offers no way to put the cat below the
+    // windows with a live pointer: the cat stays in its window, and a
+    // minimise only minimises.
+    virtual bool Available() const { return true; }
+    // `lost` runs when the surface's display goes away while it is shown
+    // (a compositor's helper that left): the cat cannot stay out.
+    virtual void SetLostListener(std::function<void()> /*lost*/) {}
 };
 std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop, Window& surface);
+
+// ---- the desktop's helper -----------------------------------------------
+
+// A part of the desktop that desktop mode needs and the person turns on
+// (GNOME Shell's extension of ours). Nothing turns it on but TurnOn, which
+// runs on the person's click.
+enum class HelperState {
+    On,         // running: desktop mode works
+    Off,        // installed, known to the desktop, turned off
+    NextLogin,  // installed since the log-in: the desktop loads it at the next
+    Missing,    // not installed
+    Broken,     // the desktop could not start it (an error, a version it refuses)
+    AllOff,     // the desktop's extensions are all switched off
+    NoAnswer,   // the desktop does not answer
+};
+class NativeDesktopHelper {
+public:
+    virtual ~NativeDesktopHelper() = default;
+    virtual HelperState State() = 0;
+    // Turns it on; true once it runs (desktop mode then works at once).
+    virtual bool TurnOn() = 0;
+    // Opens the desktop's own manager of such helpers; false without one.
+    virtual bool OpenManager() = 0;
+};
+// Null where this session needs no helper (not GNOME Shell).
+std::unique_ptr<NativeDesktopHelper> MakeNativeDesktopHelper();
 
 // ---- popup menus -------------------------------------------------------
 

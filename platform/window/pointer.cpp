@@ -90,6 +90,10 @@ bool ToolkitPointer::KnownStill() const {
            (EventLoopNowNs() - *m_motion->lookedAtNs) / kNsPerMs <= kLookAtLeastEveryMs;
 }
 
+bool ToolkitPointer::Live() const {
+    return NativePointerLive();
+}
+
 void ToolkitPointer::SetMotionListener(std::function<void()> moved) {
     m_motion.reset();
     if (!moved) return;

@@ -27,6 +27,7 @@ public:
     POINT GetCursorPos() const override;
     bool KnownStill() const override;
     void SetMotionListener(std::function<void()> moved) override;
+    bool Live() const override;
 
 private:
     struct Motion;

@@ -123,7 +123,9 @@ BOOL Desktop::GetCursorPos(POINT* pt) const {
         *pt = POINT{};
         return FALSE;
     }
-    *pt = m_pointer->GetCursorPos();
+    const POINT p = m_pointer->GetCursorPos();
+    if (m_pointer->Live()) m_lastLive = p;
+    *pt = m_lastLive.value_or(p);
     return TRUE;
 }
 

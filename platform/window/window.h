@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,11 @@ public:
     // `moved` hears the first move after each GetCursorPos (once: a pointer
     // that keeps moving is heard again only after the next look).
     virtual void SetMotionListener(std::function<void()> /*moved*/) {}
+    // False while the position is known to be old: the source cannot see
+    // the pointer now (an X server of a Wayland compositor while the pointer
+    // is over another client's window, a compositor's script that never
+    // answered).
+    virtual bool Live() const { return true; }
 };
 
 // The user's desktop as the cat finds it: the pointer, the top-level windows
@@ -120,7 +126,11 @@ public:
 class Desktop {
 public:
     void SetPointer(const PointerSource* pointer) { m_pointer = pointer; }
-    // False (and (0, 0)) without a pointer source.
+    const PointerSource* Pointer() const { return m_pointer; }
+    // False (and (0, 0)) without a pointer source. While the source's
+    // position is not live the pointer is where it was last seen live: an
+    // old position is no place to run to (the source's own, before any was
+    // live).
     BOOL GetCursorPos(POINT* pt) const;
     // The pointer has not moved since the last GetCursorPos (see
     // PointerSource::KnownStill).
@@ -155,6 +165,7 @@ public:
 
 private:
     const PointerSource* m_pointer = nullptr;
+    mutable std::optional<POINT> m_lastLive;  // the last live position returned
     std::function<void()> m_beforeChange;
     std::vector<RECT> m_monitors;
     std::vector<RECT> m_workAreas;

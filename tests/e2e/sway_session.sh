@@ -12,6 +12,10 @@
 #                         SWAYSOCK, DISPLAY)
 #   as_user CMD...        CMD in the session's environment, as its user
 #   sway_stop             ends sway and removes the runtime folder
+#   start_purrl LOG CMD...  the program (CMD) as the session's user, its
+#                         output in LOG; sets $purrl_pid (its own pid, for
+#                         ending it by pid) and $purrl_job (for wait_exit)
+#   stop_pid PID          SIGTERM, then SIGKILL after two seconds
 sway_user() {
   user=
   [ "$(id -u)" = 0 ] || return 0
@@ -43,6 +47,26 @@ as_user() {
   fi
 }
 
+start_purrl() {
+  local log=$1
+  shift
+  as_user sh -c 'echo $$ > "$0"; exec "$@"' "$art/purrl.pid" "$@" >"$log" 2>&1 &
+  purrl_job=$!
+  poll 50 test -s "$art/purrl.pid" || die "the program did not start"
+  purrl_pid=$(cat "$art/purrl.pid")
+  rm -f "$art/purrl.pid"
+}
+
+stop_pid() {
+  [ -n "${1:-}" ] || return 0
+  kill "$1" 2>/dev/null
+  for _ in $(seq 20); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -9 "$1" 2>/dev/null
+}
+
 sway_start() {
   # The sockets live here: short, and private to the session's user.
   runtime=$(mktemp -d /tmp/purrl-wayland.XXXXXX)
@@ -69,11 +93,6 @@ sway_start() {
 }
 
 sway_stop() {
-  [ -n "${sway_pid:-}" ] && kill "$sway_pid" 2>/dev/null
-  for _ in $(seq 20); do
-    [ -n "${sway_pid:-}" ] && kill -0 "$sway_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "${sway_pid:-}" ] && kill -9 "$sway_pid" 2>/dev/null
+  stop_pid "${sway_pid:-}"
   [ -n "${runtime:-}" ] && rm -rf "$runtime"
 }

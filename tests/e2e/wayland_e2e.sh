@@ -11,13 +11,16 @@
 #      does not reach X clients).
 #   4. A minimise request (sway has no minimised state) leaves the window
 #      on screen and the cat running in it.
-#   5. Minimised as other window managers do it (WM_STATE Iconic), the
-#      desktop surface comes, transparent, with the cat at the pointer, and
-#      goes when the window is restored; Ctrl+Q closes with status 0 and the
-#      settings stored.
+#   5. sway offers no pointer the cat could follow outside its window: the
+#      program says in one line at start that desktop mode is off and why.
+#      Minimised as other window managers do it (WM_STATE Iconic), it puts
+#      up no surface (an X window cannot be kept below sway's native
+#      windows, and would float over them taking every click): the window
+#      stays, its grey field uncovered, and the cat runs in it again once
+#      restored; Ctrl+Q closes with status 0 and the settings stored.
 #   6. With QT_QPA_PLATFORM=wayland (when qt6-wayland is installed) the
 #      native window is drawn opaque too; started with --desktop, it says
-#      that desktop mode is not available there and opens no surface.
+#      that desktop mode is off, opens no surface and stays in its window.
 # sway refuses to run as root: as root the session runs as an unprivileged
 # user made for the test (PURRL_TEST_USER, default purrltest).
 #
@@ -60,15 +63,6 @@ grab() { as_user grim "$1" 2>/dev/null; }
 not_grey() {
   convert "${1}[${4}x${5}+$2+$3]" +repage -fuzz 4% -fill black -opaque '#C0C0C0' \
     -fill white +opaque black -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
-}
-# The program as the session's user; its real pid, for ending it by pid.
-start_purrl() {
-  local log=$1; shift
-  as_user sh -c 'echo $$ > "$0"; exec "$@"' "$art/purrl.pid" "$@" >"$log" 2>&1 &
-  purrl_job=$!
-  poll 50 test -s "$art/purrl.pid" || die "the program did not start"
-  purrl_pid=$(cat "$art/purrl.pid")
-  rm -f "$art/purrl.pid"
 }
 
 # ---------------------------------------------------------------- session
@@ -152,42 +146,31 @@ purrl_alive || die "the program ended after a minimise request: $(tail -3 "$art/
   fail "the window is gone from the screen after a minimise request sway cannot honour"
 chase 700 760 after-minimise
 
-# Desktop mode, started as a window manager that minimises (sway never
-# does) starts it: WM_STATE Iconic and _NET_WM_STATE_HIDDEN (the wm_state
-# tool). The desktop surface then covers the output: it must let the window
-# below show through, with the cat on it at the pointer.
+# Minimised as a window manager that minimises (sway never does) would:
+# WM_STATE Iconic and _NET_WM_STATE_HIDDEN (the wm_state tool). Desktop mode
+# is off here, so nothing of ours may come over the window.
 step=5
+off_line='desktop mode is off in this Wayland session, the cat stays in its window: '
+[ "$(grep -c "$off_line" "$art/purrl-xwayland.log")" = 1 ] ||
+  fail "not one line saying that desktop mode is off: $(cat "$art/purrl-xwayland.log")"
+grep "$off_line" "$art/purrl-xwayland.log" | sed 's/^/  /'
 desktop_shown() { as_user swaymsg -t get_tree | grep -q '"name": "Purrl! desktop"'; }
 as_user xdotool mousemove 250 760
 as_user "$wm_state" "$main" iconic
-if poll 50 desktop_shown; then
-  say "the desktop surface is shown"
-  sleep 0.5
-  if opaque; then
-    say "the surface lets the window below through at ${#points[@]} points"
-  else
-    shot desktop-covers
-    got=
-    for p in "${points[@]}"; do got+=" $(pixel "$last_shot" $p)"; done
-    fail "the desktop surface covers what is below it (got$got where #c0c0c0 shows through)"
-  fi
-  bx=190 by=690
-  on_surface() { peek; cat_px=$(not_grey "$art/peek.png" $bx $by 112 100); [ "$cat_px" -ge 60 ]; }
-  if poll 150 on_surface; then
-    shot desktop-cat
-    say "cat on the desktop surface at the pointer 250,760 ($cat_px pixels)"
-  else
-    shot desktop-no-cat
-    fail "no cat on the desktop surface at the pointer 250,760 within 15 s"
-  fi
-  as_user "$wm_state" "$main" normal
-  desktop_gone() { ! desktop_shown; }
-  poll 50 desktop_gone || fail "the desktop surface stays after the window is restored"
-  chase 1150 700 restored
+sleep 2
+desktop_shown && { shot desktop-surface; fail "a desktop surface came up in a Wayland session"; }
+[ "$(as_user xwininfo -id "$main" | awk '/Map State/{print $NF}')" = IsViewable ] ||
+  fail "the window went from the screen at the minimise"
+if opaque; then
+  shot minimised-uncovered
+  say "minimised: no surface, the window's grey field uncovered at ${#points[@]} points"
 else
-  shot no-desktop
-  fail "no desktop surface after the window was minimised"
+  shot minimised-covered
+  fail "something covers the window after the minimise"
 fi
+as_user "$wm_state" "$main" normal
+sleep 0.5
+chase 1150 700 restored
 purrl_alive || die "the program ended in desktop mode: $(tail -3 "$art/purrl-xwayland.log")"
 
 as_user xdotool windowactivate --sync "$main" key ctrl+q 2>/dev/null
@@ -211,8 +194,8 @@ native() { as_user swaymsg -t get_tree | grep -q '"shell": "xdg_shell"'; }
 poll 150 native || { shot no-native; die "no native Wayland window within 15 s"; }
 grep -q 'running on X11 through XWayland' "$art/purrl-wayland.log" && fail "QT_QPA_PLATFORM=wayland did not win over XWayland"
 expect_grey_field wayland "native Wayland: "
-grep -q 'on Wayland itself the cat cannot go on the desktop' "$art/purrl-wayland.log" ||
-  fail "no line saying that desktop mode is not available on Wayland itself"
+grep -q "$off_line" "$art/purrl-wayland.log" ||
+  fail "no line saying that desktop mode is off: $(cat "$art/purrl-wayland.log")"
 as_user swaymsg -t get_tree | grep -q '"name": "Purrl! desktop"' &&
   fail "a desktop surface window is on screen on Wayland itself"
 kill "$purrl_pid"

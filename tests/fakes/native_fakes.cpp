@@ -27,6 +27,7 @@ struct State {
     int quitCode = 0;
     std::vector<RECT> workAreas{RECT{0, 0, 1280, 800}};
     POINT pointer{};
+    bool desktopMode = true;  // the next surface made has a desktop mode
     std::deque<SurfaceRecord> surfaces;
     TrayRecord tray;
     std::optional<UINT> nextChoice;
@@ -299,7 +300,10 @@ private:
 class FakeSurface : public NativeDesktopSurface {
 public:
     FakeSurface(Desktop& desktop, Window& surface)
-        : m_desktop(desktop), m_surface(surface), m_rec(S().surfaces.emplace_back()) {}
+        : m_desktop(desktop),
+          m_surface(surface),
+          m_rec(S().surfaces.emplace_back()),
+          m_available(S().desktopMode) {}
 
     void Show() override {
         ++m_rec.shows;
@@ -324,6 +328,8 @@ public:
     }
     bool IsShown() const override { return m_rec.shown; }
     bool IsTranslucent() const override { return true; }
+    bool Available() const override { return m_available; }
+    void SetLostListener(std::function<void()> lost) override { m_rec.lose = std::move(lost); }
     std::vector<RECT> Shape() const override { return {}; }
     std::vector<std::uint32_t> Picture(const RECT& d) const override {
         return std::vector<std::uint32_t>(
@@ -335,6 +341,7 @@ private:
     Desktop& m_desktop;
     Window& m_surface;
     SurfaceRecord& m_rec;
+    bool m_available;
 };
 
 class FakeTray : public NotifyArea {
@@ -432,6 +439,10 @@ void WarpPointer(POINT pt) {
     S().pointer = pt;
 }
 
+void SetDesktopModeAvailable(bool available) {
+    S().desktopMode = available;
+}
+
 void SetPointer(POINT pt) {
     if (pt == S().pointer) return;
     S().pointer = pt;
@@ -441,6 +452,10 @@ void SetPointer(POINT pt) {
             if (std::find(S().watches.begin(), S().watches.end(), w) != S().watches.end())
                 w->DeviceMoved();
     });
+}
+
+void LoseSurface() {
+    if (SurfaceRecord* rec = LastSurface(); rec && rec->lose) rec->lose();
 }
 
 SurfaceRecord* LastSurface() {
@@ -466,6 +481,7 @@ void Reset() {
     s.quitCode = 0;
     s.workAreas = {RECT{0, 0, 1280, 800}};
     s.pointer = POINT{};
+    s.desktopMode = true;
     s.tray = TrayRecord{};
     s.nextChoice.reset();
     s.popups.clear();
@@ -498,6 +514,10 @@ std::unique_ptr<NativeView> MakeNativeView(View& view) {
 
 POINT NativePointerPos() {
     return fakes::S().pointer;
+}
+
+bool NativePointerLive() {
+    return true;
 }
 
 std::unique_ptr<NativePointerWatch> WatchNativePointer(std::function<void()> moved) {
@@ -545,6 +565,11 @@ void PostQuitMessage(int exitCode) {
         fakes::S().quit = true;
         fakes::S().quitCode = exitCode;
     });
+}
+
+// The tests' sessions need no desktop helper.
+std::unique_ptr<NativeDesktopHelper> MakeNativeDesktopHelper() {
+    return nullptr;
 }
 
 }  // namespace platform::window

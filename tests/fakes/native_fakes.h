@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,9 +72,15 @@ struct SurfaceRecord {
     int shows = 0;
     int hides = 0;
     bool shown = false;
+    std::function<void()> lose;  // the surface's lost listener
 };
+// Whether the desktop surfaces made from now on have a desktop mode
+// (NativeDesktopSurface::Available): a session that has none.
+void SetDesktopModeAvailable(bool available);
 // The desktop surface made last; null before the first.
 SurfaceRecord* LastSurface();
+// The last surface's display goes away (its lost listener runs).
+void LoseSurface();
 
 // ---- the tray ----
 // What the native tray was asked; SetNotifyArea can put another in front.

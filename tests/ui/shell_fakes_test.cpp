@@ -86,6 +86,11 @@ TEST_F(ShellFakesTest, StartUpShowsThePaintedWindowWithTheCatTimerTheTrayIconAnd
     EXPECT_TRUE(Window().visible);
     EXPECT_FALSE(Window().iconic);
     EXPECT_FALSE(Window().menuBar.empty());
+    ASSERT_NE(Frame().GetMenu(), nullptr);
+    EXPECT_EQ(Frame().GetMenu()->GetMenuState(ID_CAT_DESKTOP_HELPER, MF_BYCOMMAND),
+              kMenuItemNotFound)
+        << "the desktop helper's item is GNOME's alone";
+    EXPECT_NE(Frame().GetMenu()->GetMenuState(ID_CAT_TRACK, MF_BYCOMMAND), kMenuItemNotFound);
     EXPECT_EQ(Window().shortcuts[ID_APP_EXIT], "Ctrl+Q");
     EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
     EXPECT_FALSE(InDesktopMode());
@@ -98,6 +103,23 @@ TEST_F(ShellFakesTest, StartUpShowsThePaintedWindowWithTheCatTimerTheTrayIconAnd
     EXPECT_EQ(CatWindow().BackingStore().Height(), client.cy);
     EXPECT_TRUE(CatWindow().UpdateRegion().IsEmpty());
     EXPECT_EQ(SystemMenuTexts().size(), 7u) << "the first showing does not start desktop mode";
+}
+
+// The desktop's helper going away while the cat is out (GNOME Shell's
+// extension turned off): the window comes back as from the tray, with the
+// cat in it.
+TEST_F(ShellFakesTest, TheSurfaceLostInDesktopModeBringsTheWindowBack) {
+    Start();
+    Minimise();
+    ASSERT_TRUE(InDesktopMode());
+    ASSERT_FALSE(Window().visible);
+    fakes::LoseSurface();
+    fakes::RunPosted();
+    EXPECT_FALSE(InDesktopMode());
+    EXPECT_FALSE(fakes::LastSurface()->shown);
+    EXPECT_TRUE(Window().visible);
+    EXPECT_FALSE(Window().iconic);
+    EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
 }
 
 TEST_F(ShellFakesTest, MinimisingRunsTheCatOnTheDesktopAndOpeningTheWindowBringsItBack) {
@@ -166,6 +188,43 @@ TEST_F(ShellFakesTest, ClosingInDesktopModeStartsTheNextRunOnTheDesktop) {
     Start();
     EXPECT_TRUE(InDesktopMode());
     EXPECT_FALSE(CatWindow().Timers().IsRunning(kCatTimerId));
+}
+
+// A session without a desktop mode (a Wayland compositor with no layer
+// shell or no pointer source): a minimise only minimises, the window waits
+// in the taskbar with the tray icon beside it, and nothing is put up over
+// the user's windows; a start for the desktop, asked for or stored, comes up
+// in the window.
+TEST_F(ShellFakesTest, WithoutADesktopModeAMinimiseOnlyMinimises) {
+    fakes::SetDesktopModeAvailable(false);
+    Start();
+    const std::vector<std::string> standard = SystemMenuTexts();
+    Minimise();
+    EXPECT_FALSE(InDesktopMode());
+    EXPECT_EQ(fakes::LastSurface()->shows, 0);
+    EXPECT_TRUE(Window().iconic);
+    EXPECT_TRUE(Window().visible) << "in the taskbar, not hidden away";
+    EXPECT_TRUE(fakes::Tray().shown);
+    EXPECT_FALSE(CatWindow().Timers().IsRunning(kCatTimerId)) << "nobody sees the cat";
+    EXPECT_EQ(SystemMenuTexts(), standard);
+    Frame().SendMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
+    fakes::RunPosted();
+    EXPECT_FALSE(Window().iconic);
+    EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
+
+    // Closed minimised: the next start would go to the desktop.
+    Minimise();
+    Stop();
+    for (const int cmd : {SW_SHOWNORMAL, SW_SHOWMINIMIZED}) {
+        SCOPED_TRACE(cmd);
+        Start(cmd);
+        EXPECT_FALSE(InDesktopMode());
+        EXPECT_EQ(fakes::LastSurface()->shows, 0);
+        EXPECT_TRUE(Window().visible);
+        EXPECT_FALSE(Window().iconic);
+        EXPECT_EQ(CatWindow().Timers().Interval(kCatTimerId), 120u);
+        Stop();
+    }
 }
 
 // The frequency set in Settings is what the running timer beats at: the cat

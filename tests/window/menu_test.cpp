@@ -53,6 +53,9 @@ TEST(MenuTemplate, TheProgramsThreeMenus) {
                  {32775, "Co&lor..."},
                  {32779, "&Background..."},
                  {32773, "&Track"},
+                 // Shown in a GNOME session only (the program takes it out
+                 // elsewhere).
+                 {32782, "&GNOME Desktop Helper..."},
                  {0, ""},
                  {57665, "&Close"}});
     ExpectPopup(*bar, 1, "&Help", {{57664, "&About Purrl..."}});

@@ -154,6 +154,42 @@ TEST(Desktop, FindsTheShellChainAndThePointer) {
     EXPECT_EQ(p, (POINT{321, 123}));
 }
 
+// A source that cannot see the pointer now gives an old position: the
+// desktop keeps the last live one, across a change of source too, and a
+// source that was never live is taken as it is.
+TEST(Desktop, APointerThatIsNotLiveStaysWhereItWasLastSeenLive) {
+    struct Source : platform::window::PointerSource {
+        POINT at{};
+        bool live = true;
+        POINT GetCursorPos() const override { return at; }
+        bool Live() const override { return live; }
+    } x11, other;
+    Desktop desktop;
+    POINT p{};
+    x11.live = false;
+    x11.at = {5, 6};
+    desktop.SetPointer(&x11);
+    ASSERT_TRUE(desktop.GetCursorPos(&p));
+    EXPECT_EQ(p, (POINT{5, 6})) << "never live: nothing better is known";
+    x11.live = true;
+    x11.at = {40, 50};
+    desktop.GetCursorPos(&p);
+    EXPECT_EQ(p, (POINT{40, 50}));
+    x11.live = false;
+    x11.at = {900, 10};
+    desktop.GetCursorPos(&p);
+    EXPECT_EQ(p, (POINT{40, 50})) << "stale";
+    other.live = false;
+    other.at = {1, 1};
+    desktop.SetPointer(&other);
+    desktop.GetCursorPos(&p);
+    EXPECT_EQ(p, (POINT{40, 50})) << "another source that has not answered yet";
+    other.live = true;
+    other.at = {300, 200};
+    desktop.GetCursorPos(&p);
+    EXPECT_EQ(p, (POINT{300, 200}));
+}
+
 TEST(WindowModel, AnInvalidAreaAsksForALaterRepaint) {
     Window w;
     w.SetGeometry(RECT{0, 0, 30, 30}, RECT{0, 0, 30, 30});

@@ -10,12 +10,11 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <string_view>
 
 #include "platform/base/log.h"
 #include "platform/window/native.h"
 #include "platform/window/qt/art/art_scale.h"
-#include "platform/window/qt/wayland/layer_shell.h"
+#include "platform/window/qt/desktop_surfaces.h"
 #include "platform/window/qt/x11/overlay_presenter.h"
 #include "platform/window/qt/x11/x11.h"
 #include "platform/window/surface_tiles.h"
@@ -379,13 +378,8 @@ QtDesktopSurface::~QtDesktopSurface() {
     delete window.data();
 }
 
-std::unique_ptr<NativeDesktopSurface> MakeNativeDesktopSurface(Desktop& desktop,
-                                                               platform::window::Window& surface) {
-    // PURRL_DESKTOP_BACKEND=layer: the layer shell's surface, whatever the
-    // session, for trying it on a compositor that has it.
-    if (const char* backend = std::getenv("PURRL_DESKTOP_BACKEND");
-        backend && std::string_view(backend) == "layer")
-        return wayland::MakeLayerDesktopSurface(desktop, surface);
+std::unique_ptr<NativeDesktopSurface> MakeX11DesktopSurface(Desktop& desktop,
+                                                            platform::window::Window& surface) {
     return std::make_unique<QtDesktopSurface>(desktop, surface);
 }
 

@@ -30,6 +30,14 @@ POINT NativePointerPos() {
     return POINT{p.x(), p.y()};
 }
 
+// XWayland's position is old while the pointer is over a native window, but
+// nothing the X server says tells so: the pointer's child window and the
+// windows' enter and leave were measured wrong both ways under sway. The X
+// pointer counts as live.
+bool NativePointerLive() {
+    return true;
+}
+
 std::unique_ptr<NativePointerWatch> WatchNativePointer(std::function<void()> moved) {
     auto watch = x11::PointerMotionWatch::Make(std::move(moved));
     if (!watch) return nullptr;

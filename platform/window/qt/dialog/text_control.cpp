@@ -35,7 +35,12 @@ public:
         auto* label = new QLabel(shell.DialogWindow());
         label->setAlignment((t.kind == ControlKind::CenterText ? Qt::AlignHCenter : Qt::AlignLeft) |
                             Qt::AlignTop);
-        label->setWordWrap(!t.Has(style::NoWrap) && t.kind == ControlKind::CenterText);
+        // A left text laid out two or more lines high wraps too (an
+        // explanation in a sentence or two).
+        const int lines = std::max(2, t.cy / 8);
+        label->setWordWrap(!t.Has(style::NoWrap) &&
+                           (t.kind == ControlKind::CenterText || t.cy >= 16));
+        label->setProperty("purrlLines", lines);
         label->setTextFormat(Qt::PlainText);
         // Texts paint their own background over what the dialog draws
         // beneath (the About picture), as static texts do.
@@ -50,9 +55,10 @@ public:
 
     int NeededWidth(QWidget* w) const override {
         auto* label = static_cast<QLabel*>(w);
-        // A wrapping text may take two lines.
+        // A wrapping text may take the lines it is laid out for (two at least).
         if (label->wordWrap())
-            return QFontMetrics(label->font()).horizontalAdvance(label->text()) / 2;
+            return QFontMetrics(label->font()).horizontalAdvance(label->text()) /
+                   std::max(2, label->property("purrlLines").toInt());
         return w->sizeHint().width();
     }
 
